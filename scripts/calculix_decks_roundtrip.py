@@ -6,8 +6,9 @@ For every deck: vykainp imports it (accepted, or refused with the reason from it
 log); an accepted deck is exported again with "vykaexp 2", and ccx solves both the
 original deck and the exported one. The difference is the largest displacement
 difference over all nodes divided by the largest displacement of the original. The
-original is solved as the import takes it (reduced-integration types as their full
-ones, as the import's warnings say), and a set of all its nodes is printed. Decks
+original is solved as the project runs it (the element types the import's warnings
+name: 8-node bricks with incompatible modes, other types as their full-integration
+ones at the import's integration order), and a set of all its nodes is printed. Decks
 of which the import drops anything a static step reads are shown but not held to
 the 1e-6 aim.
 
@@ -65,12 +66,12 @@ ALL_NODES = "ROUNDTRIPALL"
 # The importer's warning lines, in either language.
 WARNINGS = ("Warnung: ", "Warning: ")
 # Warnings that leave the static displacements as they are once the original is
-# solved as the import takes it: reduced or other integration taken as full (the
-# original is solved with the full-integration types too), a density, which a
+# solved as the project runs it: another element type or integration than the deck's
+# (the original is solved with the project's types too), a density, which a
 # static step does not read (a load that would, such as gravity, is warned of itself),
 # a load on a held DOF, which the support carries in ccx as well, and an OP=NEW after
 # the step's first block, which removes nothing in ccx either.
-ALIKE = (re.compile(r"type=C3D\d+\w+ (wird als|is imported as) C3D\d+ ", re.IGNORECASE),
+ALIKE = (re.compile(r"type=C3D\d+\w*: (der Solver des Projekts rechnet|the project's solver runs) ", re.IGNORECASE),
          re.compile(r": \*DENSITY (wird nicht uebernommen|is not imported)", re.IGNORECASE),
          re.compile(r"(das Lager nimmt die Last auf|the support takes the load)"),
          re.compile(r"OP=NEW (entfernt nichts|removes nothing)"))
@@ -105,10 +106,13 @@ def copy_included(deck_path, text, folders):
 
 
 def as_imported(text):
-    """The deck with the element types that the import takes for its reduced ones,
-    solved by the direct solver: an iterative solver's tolerance is no part of the
-    model, and the import takes no solver choice."""
+    """The deck with the element types that the project runs for the deck's (8-node
+    bricks with incompatible modes, every other type with the full integration of the
+    import's order), solved by the direct solver: an iterative solver's tolerance is
+    no part of the model, and the import takes no solver choice."""
     text = re.sub(r"^(\s*\*ELEMENT\b[^\n]*TYPE\s*=\s*C3D\d+)[A-Z]+", r"\1", text,
+                  flags=re.IGNORECASE | re.MULTILINE)
+    text = re.sub(r"^(\s*\*ELEMENT\b[^\n]*TYPE\s*=\s*C3D8)\b", r"\1I", text,
                   flags=re.IGNORECASE | re.MULTILINE)
     return re.sub(r"^(\s*\*STATIC\b[^\n]*?),\s*SOLVER\s*=[^,\n]*", r"\1", text,
                   flags=re.IGNORECASE | re.MULTILINE)
@@ -295,7 +299,7 @@ def main():
     if tools.vykaexp:
         whole = [r for r in compared if not r[2]]
         within = [r for r in whole if r[3] <= 1e-6]
-        print("compared with ccx on the original (solved with the import's full-integration types): %d, of them "
+        print("compared with ccx on the original (solved with the element types the project runs): %d, of them "
               "%d with nothing dropped that a static step reads; within 1e-6: %d"
               % (len(compared), len(whole), len(within)))
         for name, _, reason, difference in sorted(compared, key=lambda r: -r[3]):

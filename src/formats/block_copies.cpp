@@ -3,16 +3,15 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
-#include <sstream>
 #include <vector>
 
 namespace {
 
-// Reads leading integers of a line; how many were read.
+// Reads leading whole numbers of a line; how many were read.
 int leading_integers(const std::string& line, long* values, int wanted) {
-    std::istringstream in(line);
+    FieldScanner scan(line);
     int n = 0;
-    while (n < wanted && in >> values[n]) ++n;
+    while (n < wanted && scan.next_long(values[n])) ++n;
     return n;
 }
 

@@ -41,7 +41,7 @@ void take_int(const std::string& text, std::int32_t& target) {
 void take_double(const std::string& text, double& target) {
     double value = 0;
     FieldScanner scan(text);
-    if (scan.next_double(value)) target = value;
+    if (scan.next_finite(value)) target = value;
 }
 
 // Hands the key and value of every line with at least two words to `take`.
@@ -98,6 +98,12 @@ bool operator==(const ManageSettings& a, const ManageSettings& b) {
         a.MFLAG == b.MFLAG && a.MAXIT == b.MAXIT && a.EPS == b.EPS && a.RALPHA == b.RALPHA && a.ROMEGA == b.ROMEGA &&
         a.ICORE == b.ICORE && a.OOCFLAG == b.OOCFLAG && a.OUTPATH == b.OUTPATH && a.DUMPMAX == b.DUMPMAX &&
         a.NINTO == b.NINTO && a.ISFLAG == b.ISFLAG;
+}
+
+bool ManagementFile::has_key_store_end() const {
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (contains(lines[i], "DYNAMIC END")) return true;
+    return false;
 }
 
 bool ManagementFile::has_key_store() const { return !lines.empty() && contains(lines[0], "DYNAMIC START"); }
@@ -164,11 +170,41 @@ ReadResult<double> management_double(const ManagementFile& file, const std::stri
     const ReadResult<std::string> text = management_value(file, key);
     if (!text) return text.error();
     double value = 0;
-    if (parse_double(*text, value)) return value;
+    if (parse_finite_double(*text, value)) return value;
     const std::size_t end = file.key_store_end();
     std::size_t i = 1;
     while (i < end && !is_management_key_line(file.lines[i], key)) ++i;
     return error_at(file, i, "the value of " + trimmed(key) + " is no number: " + *text);
+}
+
+const char* const management_run_keys[3] = {"ICFLAG", "NINTO", "ISFLAG"};
+
+std::optional<FormatError> management_file_damage(const ManagementFile& file) {
+    if (!file.has_key_store()) return error_at(file, 0, "the first line lacks \"DYNAMIC START\"");
+    if (!file.has_key_store_end())
+        return error_at(file, file.lines.size() - 1, "the file ends here, before \"DYNAMIC END\": it is cut short");
+    static const char* const whole_numbers[] = {"SIMCASE", "NEG",    "IHFLAG", "IQFLAG",  "LOADCASE", "LOADSELECT",
+                                                "LOADADD", "ICFLAG", "MFLAG",  "MAXIT",   "OOCFLAG",  "DUMPMAX",
+                                                "NINTO",   "KSFLAG", "ISFLAG", "MAXITEI", "EIGNUM",   "EIGSTEP"};
+    static const char* const numbers[] = {"EPS", "RALPHA", "ROMEGA", "EIGEPS", "EIGDIFF"};
+    const std::size_t end = file.key_store_end();
+    for (std::size_t i = 1; i < end; ++i) {
+        const std::string key = management_line_key(file.lines[i]);
+        const std::string value = management_line_value(file.lines[i]);
+        for (const char* word : whole_numbers) {
+            int parsed = 0;
+            if (key == word && !parse_int32(value, parsed))
+                return error_at(file, i, "the value of " + key + " is no whole number: " + value);
+        }
+        for (const char* word : numbers) {
+            double parsed = 0;
+            if (key == word && !parse_finite_double(value, parsed))
+                return error_at(file, i, "the value of " + key + " is no number: " + value);
+        }
+    }
+    for (const char* key : management_run_keys)
+        if (const ReadResult<std::string> found = management_value(file, key); !found) return found.error();
+    return std::nullopt;
 }
 
 std::string manage_key_line(const std::string& key, const std::string& value) {

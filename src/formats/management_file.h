@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,8 @@ struct ManagementFile {
     // One past the last line of the key store: the line after the first line that
     // holds "DYNAMIC END", or the number of lines when none does.
     std::size_t key_store_end() const;
+    // true when a line after the first holds "DYNAMIC END": the key store is whole.
+    bool has_key_store_end() const;
 };
 
 // The key and the value of a line: its first word, and its second word or, when
@@ -100,6 +103,20 @@ ReadResult<std::string> management_value(const ManagementFile& file, const std::
 // The same as a whole 32-bit integer or number; a value that is none names its line.
 ReadResult<std::int32_t> management_int(const ManagementFile& file, const std::string& key);
 ReadResult<double> management_double(const ManagementFile& file, const std::string& key);
+
+// The keys a solver run reads when nothing else gives them (the solver word of the
+// command line, "vyki3.txt"): every layout the system writes holds them.
+extern const char* const management_run_keys[3];
+
+// What makes the file unusable for the programs that read it (the solver and the
+// Open of a project check it alike), the first fault in this order: the first line
+// lacks "DYNAMIC START"; no line holds "DYNAMIC END" (the file is cut short: its
+// last line is named); a key line of a whole-number key (SIMCASE, NEG, ..., EIGNUM)
+// or of a decimal key (EPS, RALPHA, ROMEGA, EIGEPS, EIGDIFF) whose value is none
+// (hexadecimal, "inf" and "nan" are none); one of management_run_keys missing.
+// ICORE and OUTPATH are texts: the solver takes ICORE's leading number. Nothing when
+// the file is usable.
+std::optional<FormatError> management_file_damage(const ManagementFile& file);
 
 // Replaces every key line of `key` in the key store by manage_key_line(key, value),
 // keeping each line's own ending; false when no line was replaced.

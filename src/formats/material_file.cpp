@@ -45,6 +45,15 @@ ReadResult<MaterialLinearTexts> read_material_file_head(const std::string& path)
     std::string_view line;
     if (!source.next(line)) return MaterialLinearTexts{};
     const std::vector<std::string> words = fields_of(line);
+    // Its readers take the values as numbers: one that stands there is read as every
+    // reader reads numbers, or the file is damaged ("0x1p3" is no modulus of 8).
+    static const char* const names[3] = {"Young's modulus", "Poisson ratio", "density"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string text = field(words, k);
+        double value = 0;
+        if (!text.empty() && text != "--" && !parse_finite_double(text, value))
+            return FormatError{path, 1, std::string(names[k]) + " \"" + text + "\" is no number"};
+    }
     return MaterialLinearTexts{field(words, 0), field(words, 1), field(words, 2)};
 }
 
@@ -154,7 +163,7 @@ bool usable_elasticity(double young, double poisson) {
 
 bool material_value(const std::string& text, double& value) {
     double v = 0;
-    if (!parse_double(text, v) || !std::isfinite(v)) return false;
+    if (!parse_finite_double(text, v)) return false;
     value = v;
     return true;
 }

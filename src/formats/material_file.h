@@ -48,7 +48,8 @@ struct MaterialFile {
 ReadResult<MaterialFile> read_material_file(const std::string& path);
 
 // Line 1 alone: Young's modulus, Poisson ratio and density as the file holds them
-// (missing ones empty), whatever follows. Errors: the file cannot be opened.
+// (missing ones empty), whatever follows. Errors: the file cannot be opened, and a
+// value of line 1 that is neither "--" nor a finite decimal number (line 1).
 struct MaterialLinearTexts {
     std::string young;
     std::string poisson;

@@ -60,6 +60,7 @@ inline constexpr const char* stl_geometry = "vykGeocon.stl";
 // Logs and console outputs.
 inline constexpr const char* program_log = "vyko.log";
 inline constexpr const char* vykainp_log = "vykainp.log";
+inline constexpr const char* vykans_log = "vykans.log";
 inline constexpr const char* vykg_log = "vykg.log";
 inline constexpr const char* vykx_log = "vykx.log";
 inline constexpr const char* vykn_log = "vykn.log";

@@ -100,36 +100,53 @@ private:
 };
 
 // The fields of a material-set line in order: integers where the file holds
-// element numbers and the integration order, reals elsewhere; reading stops at the
-// first field that does not fit.
-void parse_material_line(std::string_view line, MaterialSetLine& set) {
+// element numbers and the integration order, finite reals elsewhere; reading stops
+// at the first field that does not fit. False when a field stands among the first
+// five that is no number of its kind ("0x1p3" for a modulus): the line is damaged,
+// where a line that ends early only lacks its later values.
+bool parse_material_line(std::string_view line, MaterialSetLine& set) {
     FieldScanner scan(line);
     set = MaterialSetLine{};
     int value = 0;
-    if (!scan.next_int(value)) return;
+    const auto whole = [&] { return set.fields >= 5 || scan.at_end(); };
+    if (!scan.next_int(value)) return whole();
     set.first_element = value;
     set.fields = 1;
-    if (!scan.next_int(value)) return;
+    if (!scan.next_int(value)) return whole();
     set.last_element = value;
     set.fields = 2;
-    if (!scan.next_double(set.young)) return;
+    if (!scan.next_finite(set.young)) return whole();
     set.fields = 3;
-    if (!scan.next_double(set.poisson)) return;
+    if (!scan.next_finite(set.poisson)) return whole();
     set.fields = 4;
-    if (!scan.next_int(value)) return;
+    if (!scan.next_int(value)) return whole();
     set.integration_order = value;
     set.fields = 5;
     double more = 0;
-    while (scan.next_double(more)) {
+    while (scan.next_finite(more)) {
         set.more.push_back(more);
         ++set.fields;
     }
+    return true;
 }
 
 bool finite_double(FieldScanner& scan, double& value) { return scan.next_double(value) && std::isfinite(value); }
 
 StructureReadStatus fault(StructureFault kind, const std::string& name, long line, std::string message) {
     return {kind, FormatError{name, line, std::move(message)}};
+}
+
+// What is wrong with a header line that holds at least three values, or "".
+std::string header_line_refusal(std::string_view line, const StructureHeader& h, int fields,
+                                std::uintmax_t input_bytes) {
+    // A value that stands there must be one: a header cut off by a word would leave
+    // its later counts at whatever they were before.
+    if (fields < structure_header_fields) {
+        const std::string word = word_at(line, static_cast<std::size_t>(fields));
+        if (!word.empty()) return "header value " + std::to_string(fields + 1) + " \"" + word + "\" is no whole number";
+    }
+    if (input_bytes == UINTMAX_MAX) return {};
+    return structure_counts_refusal(h, line.size(), input_bytes);
 }
 
 // `input_bytes`: the size of the whole input, SIZE_MAX when it is not known (a pipe).
@@ -144,6 +161,11 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
     if (fields < 3)
         return fault(StructureFault::bad_header, name, 1,
                      "the header line needs the dimension and the node and element counts");
+    // Before a sink takes the counts for a model (or a limit for too large a one):
+    // counts that the file has no room for are a damaged header, not a large model.
+    const std::string header_refusal =
+        header_line_refusal(line, h, fields, input_bytes == SIZE_MAX ? UINTMAX_MAX : input_bytes);
+    if (!header_refusal.empty()) return fault(StructureFault::bad_header, name, 1, header_refusal);
     // Before a sink makes room for the counts: a file far larger than they can fill
     // is no model of them.
     if (input_bytes != SIZE_MAX) {
@@ -218,13 +240,17 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
 
     MaterialSetLine set;
     for (std::int32_t s = 0; source.next(line); ++s) {
-        parse_material_line(line, set);
+        const bool whole = parse_material_line(line, set);
         if (set.fields == 0) {
             // Text behind the counted sets is not part of the model.
             if (s >= h.material_set_count) break;
             return fault(StructureFault::bad_material_line, name, source.line_number(),
                          "material-set line needs its first element as a number");
         }
+        if (!whole)
+            return fault(StructureFault::bad_material_line, name, source.line_number(),
+                         "material-set value " + std::to_string(set.fields + 1) + " \"" +
+                             word_at(line, static_cast<std::size_t>(set.fields)) + "\" is no number");
         if (!sink.on_material_set(s, set)) return {StructureFault::stopped, {}};
     }
     return {};
@@ -476,9 +502,12 @@ ReadResult<StructureFile> parse_structure_file(std::string_view text, const std:
     return value_or_error(sink, status);
 }
 
-ReadResult<StructureHeaderLine> read_structure_header(const std::string& path) {
+namespace {
+
+ReadResult<StructureHeaderLine> header_of(const std::string& path, bool whole_file) {
     std::FILE* file = platform::open_input_file(path, "rb");
     if (file == nullptr) return FormatError{path, 0, platform::unreadable_input_text(path)};
+    const std::size_t input_bytes = bytes_left(file);
     std::string line;
     const bool read = read_text_line(file, line);
     std::fclose(file);
@@ -486,7 +515,32 @@ ReadResult<StructureHeaderLine> read_structure_header(const std::string& path) {
     if (read) header.fields = parse_structure_header(line, header.header, &header.ihflag);
     if (header.fields < 3)
         return FormatError{path, 1, "the header line needs the dimension and the node and element counts"};
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    const std::string refusal = header_line_refusal(line, header.header, header.fields,
+                                                    whole_file && input_bytes != SIZE_MAX ? input_bytes : UINTMAX_MAX);
+    if (!refusal.empty()) return FormatError{path, 1, refusal};
     return header;
+}
+
+}  // namespace
+
+ReadResult<StructureHeaderLine> read_structure_header(const std::string& path) { return header_of(path, false); }
+
+ReadResult<StructureHeaderLine> read_whole_structure_header(const std::string& path) { return header_of(path, true); }
+
+std::string structure_counts_refusal(const StructureHeader& h, std::size_t header_line_bytes,
+                                     std::uintmax_t file_bytes) {
+    const auto count = [](std::int32_t n) { return n > 0 ? static_cast<std::uintmax_t>(n) : std::uintmax_t(0); };
+    // A line holds one character and its break at least; a node takes one line, an
+    // element two. A file cut a few lines short still reads up to where it ends, so
+    // that its reader names that line.
+    const std::uintmax_t lines = count(h.node_count) + 2 * count(h.element_count);
+    if (lines == 0) return {};
+    // The last line may end without its break.
+    const std::uintmax_t least = header_line_bytes + 1 + 2 * lines - 1;
+    if (file_bytes >= least) return {};
+    return "the header announces " + std::to_string(h.node_count) + " nodes and " + std::to_string(h.element_count) +
+        " elements, more than the file's " + std::to_string(file_bytes) + " bytes can hold";
 }
 
 bool set_structure_surface_load_flag(const std::string& path, std::int32_t flag) {

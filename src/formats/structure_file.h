@@ -157,7 +157,19 @@ struct StructureHeaderLine {
     int fields = 0;
     std::optional<std::int32_t> ihflag;
 };
+// A value among the nine that is no whole number is refused: the counts after it
+// would be taken from nowhere.
 ReadResult<StructureHeaderLine> read_structure_header(const std::string& path);
+// The same for a file that is to hold the model its header announces: counts that
+// the file has no room for are refused too, as a whole read refuses them.
+ReadResult<StructureHeaderLine> read_whole_structure_header(const std::string& path);
+
+// Why a file of `file_bytes` bytes, whose header line (without its break) has
+// `header_line_bytes`, cannot hold the lines its header announces (one per node, two
+// per element, each of a character and its break at least); empty when it can. Such
+// a header is damaged, never a model beyond the program's limits.
+std::string structure_counts_refusal(const StructureHeader& header, std::size_t header_line_bytes,
+                                     std::uintmax_t file_bytes);
 
 // Puts `flag` as the surface-load flag (the ninth header value) of the structure file
 // at `path`; everything else stays byte for byte, a tenth value included. A header of

@@ -7,6 +7,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,6 +16,28 @@ const SurfaceLoadBlock* SurfaceLoads::find_case(long load_case) const {
         if (block.load_case == load_case) return &block;
     return nullptr;
 }
+
+namespace {
+
+// True when `nodes` are those of one face or edge of an element of `type` whose node
+// numbers are `element`, in any order; a type without faces takes any.
+bool names_a_face(int type, const std::int32_t* element, const std::vector<long>& nodes) {
+    const std::vector<ElementFace>& faces = element_faces(type);
+    if (faces.empty() || element == nullptr) return true;
+    std::vector<long> wanted(nodes);
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<long> have;
+    for (const ElementFace& face : faces) {
+        if (face.nodes.size() != wanted.size()) continue;
+        have.clear();
+        for (int position : face.nodes) have.push_back(element[position]);
+        std::sort(have.begin(), have.end());
+        if (have == wanted) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 bool parse_surface_load_row(const std::string& line, const SurfaceLoadModel& model, SurfaceLoadRow& row,
                             std::string& why) {
@@ -53,6 +76,11 @@ bool parse_surface_load_row(const std::string& line, const SurfaceLoadModel& mod
             return false;
         }
         row.nodes.push_back(node);
+    }
+    if (model.element_nodes && !layout.element_nodes && layout.node_count > 0 &&
+        !names_a_face(type, model.element_nodes(row.element), row.nodes)) {
+        why = "the nodes are no face of element " + std::to_string(row.element);
+        return false;
     }
     return true;
 }

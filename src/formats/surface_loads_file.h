@@ -12,6 +12,7 @@
 
 #include "formats/format_error.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -53,6 +54,10 @@ struct SurfaceLoadModel {
     long element_count = 0;
     long node_count = 0;
     std::function<int(long)> element_type;
+    // When set, the node numbers of element e in the order of its type: a row that
+    // names a face or edge must then name one of its element's, in any order, as the
+    // solver requires (a row of plates, which name the element's own nodes, aside).
+    std::function<const std::int32_t*(long)> element_nodes;
 };
 
 // Reads one row (without or with its line break); on a refusal `why` says what is

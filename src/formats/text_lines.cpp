@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -51,6 +53,40 @@ bool parse_double(std::string_view text, double& value) {
     FieldScanner scan(text);
     double v = 0;
     if (!scan.next_double(v) || !scan.at_end()) return false;
+    value = v;
+    return true;
+}
+
+bool parse_finite_double(std::string_view text, double& value) {
+    FieldScanner scan(text);
+    double v = 0;
+    if (!scan.next_finite(v) || !scan.at_end()) return false;
+    value = v;
+    return true;
+}
+
+bool leading_finite_double(std::string_view text, double& value) {
+    // strtod, so that a decimal number reads as those places have always read it (one
+    // below the smallest double too); it takes hexadecimal numbers as well, which the
+    // text it read gives away.
+    const std::string terminated(text);
+    const char* const start = terminated.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(start, &end);
+    if (end == start || !std::isfinite(v)) return false;
+    if (std::string_view(start, static_cast<std::size_t>(end - start)).find_first_of("xX") != std::string_view::npos)
+        return false;
+    value = v;
+    return true;
+}
+
+bool FieldScanner::next_finite(double& value) {
+    const char* saved = p_;
+    double v = 0;
+    if (!next_double(v) || !std::isfinite(v)) {
+        p_ = saved;
+        return false;
+    }
     value = v;
     return true;
 }

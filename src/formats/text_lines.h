@@ -48,8 +48,22 @@ std::string word_at(std::string_view line, std::size_t n);
 // Parses a whole decimal integer of `text` that fits in 32 bits; false otherwise.
 bool parse_int32(std::string_view text, int& value);
 
+// Every number of a project file is read here, one way for all readers: a decimal
+// number ("12", "-0.5", "+7.85e-9"), never a hexadecimal one ("0x1p3") as strtod
+// would take it. parse_double takes "inf" and "nan" too, for readers that name such
+// a value themselves; parse_finite_double refuses them as no number.
+//
 // Parses a whole floating-point number of `text`; false otherwise.
 bool parse_double(std::string_view text, double& value);
+
+// Parses a whole finite decimal number of `text`; false for anything else.
+bool parse_finite_double(std::string_view text, double& value);
+
+// The leading number of `text`, blanks before it skipped, for the places that have
+// always taken a value's leading number as strtod reads it ("12abc" gives 12): a
+// finite decimal one only. false, `value` untouched, when the text begins with no
+// such number ("abc", "0x1p3", "inf", "nan", "1e400").
+bool leading_finite_double(std::string_view text, double& value);
 
 // A number as "%lg" writes it: six significant digits, no trailing zeros.
 std::string format_lg(double value);
@@ -94,7 +108,10 @@ public:
         return true;
     }
 
+    // A decimal number ("inf" and "nan" included; see parse_double).
     bool next_double(double& value);
+    // A finite decimal number; the position stays where it was when the field is none.
+    bool next_finite(double& value);
 
     // true when only blanks remain
     bool at_end() {

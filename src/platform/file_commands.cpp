@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,10 @@ CommandStatus failed(std::string english, std::string german) {
 }
 
 bool is_blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+bool is_named_in(const std::string& name, const std::vector<std::string>& names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 bool ends_with(const std::string& name, const std::string& tail) {
     return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
@@ -107,6 +112,49 @@ bool is_temporary_name(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
+// What stands beside a target of copy_file_set while its set is replaced: the new
+// file's complete copy (named as create_temporary_beside names it) and the old file
+// moved aside, the saved copy that puts the old set back.
+fs::path staged_name(const fs::path& target) { return fs::path(target.string() + ".tmp"); }
+fs::path saved_name(const fs::path& target) { return fs::path(target.string() + ".old.tmp"); }
+
+// A marker line: the name, a tab, and whether the copy replaces an old file there or
+// adds one where none stood. A line without the word (an older marker) tells neither.
+const char* const replaces_word = "replaces";
+const char* const adds_word = "adds";
+
+enum class OldFile { stood, none, unknown };
+
+struct MarkedName {
+    std::string name;
+    OldFile old_file;
+};
+
+// The names of a marker file; false when it is not there or cannot be read.
+bool read_marker(const fs::path& path, std::vector<MarkedName>& names) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return false;
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const std::size_t tab = line.find('\t');
+        const std::string word = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        OldFile old_file = OldFile::unknown;
+        if (word == replaces_word) old_file = OldFile::stood;
+        if (word == adds_word) old_file = OldFile::none;
+        names.push_back({line.substr(0, tab), old_file});
+    }
+    return true;
+}
+
+bool entry_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 }  // namespace
 
 CommandStatus copy_file(const std::string& source, const std::string& target) {
@@ -157,7 +205,8 @@ CommandStatus copy_file_set(const std::string& source_folder, const std::string&
     const std::string marker_path = marker.empty() ? std::string() : (fs::path(target_folder) / marker).string();
     if (!marker_path.empty()) {
         std::string list;
-        for (const std::string& name : names) list += name + "\n";
+        for (const auto& [temporary, target] : staged)
+            list += target.filename().string() + "\t" + (entry_exists(target) ? replaces_word : adds_word) + "\n";
         if (!write_file_atomically(marker_path, list)) {
             drop_staged(0);
             failed_name = marker;
@@ -167,12 +216,11 @@ CommandStatus copy_file_set(const std::string& source_folder, const std::string&
     // Each old file is moved aside before its new one takes the name, so that any
     // failure puts the whole old set back.
     std::vector<std::pair<fs::path, bool>> replaced;  // target, whether an old file was moved aside
-    const auto aside = [](const fs::path& target) { return fs::path(target.string() + ".old.tmp"); };
-    const auto put_back = [&replaced, &aside] {
+    const auto put_back = [&replaced] {
         std::error_code ec;
         for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
             if (it->second)
-                fs::rename(aside(it->first), it->first, ec);
+                fs::rename(saved_name(it->first), it->first, ec);
             else
                 fs::remove(it->first, ec);
         }
@@ -180,39 +228,85 @@ CommandStatus copy_file_set(const std::string& source_folder, const std::string&
     for (std::size_t k = 0; k < staged.size(); ++k) {
         const fs::path& target = staged[k].second;
         std::error_code ec;
-        const bool had_old = fs::exists(fs::symlink_status(target, ec));
+        const bool had_old = entry_exists(target);
         bool done = true;
         if (had_old) {
-            fs::rename(target, aside(target), ec);
+            fs::rename(target, saved_name(target), ec);
             done = !ec;
         }
         if (done) {
             fs::rename(staged[k].first, target, ec);
-            if (ec && had_old) fs::rename(aside(target), target, ec);
+            if (ec && had_old) fs::rename(saved_name(target), target, ec);
             done = !ec;
         }
         if (!done) {
-            drop_staged(k);
+            // The old set first, the marker next, the staged copies last: a kill on
+            // the way leaves a marker only beside what restore_cut_file_set can read.
             put_back();
             if (!marker_path.empty()) fs::remove(marker_path, ec);
+            drop_staged(k);
             failed_name = names[k];
             return failed("cannot replace " + target.string(), target.string() + " kann nicht ersetzt werden");
         }
         replaced.emplace_back(target, had_old);
     }
+    // The new set stands whole once the marker is gone; only then do the saved copies go.
     std::error_code ec;
-    for (const auto& [target, had_old] : replaced)
-        if (had_old) fs::remove(aside(target), ec);
     if (!marker_path.empty()) fs::remove(marker_path, ec);
+    for (const auto& [target, had_old] : replaced)
+        if (had_old) fs::remove(saved_name(target), ec);
     return {};
 }
 
-CommandStatus remove_stale_temporaries(const std::string& folder) {
+CutFileSet restore_cut_file_set(const std::string& target_folder, const std::string& marker) {
+    const fs::path marker_path = fs::path(target_folder) / marker;
+    std::vector<MarkedName> names;
+    if (marker.empty() || !read_marker(marker_path, names)) return CutFileSet::none;
+    // Every name is judged before anything is touched: a set that cannot be put back
+    // whole stays as it is, the marker with it, so that nobody takes it for a whole one.
+    enum class Step { put_back_saved, remove_added, keep };
+    std::vector<Step> steps;
+    for (const MarkedName& marked : names) {
+        const fs::path target = fs::path(target_folder) / marked.name;
+        if (marked.name.empty() || marked.name.find('/') != std::string::npos) return CutFileSet::kept;
+        if (entry_exists(saved_name(target)))
+            steps.push_back(Step::put_back_saved);
+        else if (marked.old_file == OldFile::none)
+            steps.push_back(Step::remove_added);  // the old set had no file of that name
+        else if (entry_exists(staged_name(target)))
+            steps.push_back(Step::keep);  // not reached by the renames: the old file stands
+        else
+            return CutFileSet::kept;  // its saved copy is gone
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const fs::path target = fs::path(target_folder) / names[k].name;
+        std::error_code ec, probe;
+        if (steps[k] == Step::put_back_saved) fs::rename(saved_name(target), target, ec);
+        // A folder made there since is nobody's new file.
+        if (steps[k] == Step::remove_added && entry_exists(target) &&
+            !fs::is_directory(fs::symlink_status(target, probe)))
+            fs::remove(target, ec);
+        if (ec) return CutFileSet::kept;
+    }
     std::error_code ec;
+    fs::remove(marker_path, ec);
+    for (const MarkedName& marked : names) fs::remove(staged_name(fs::path(target_folder) / marked.name), ec);
+    return CutFileSet::restored;
+}
+
+CommandStatus remove_stale_temporaries(const std::string& folder, const std::string& marker) {
+    std::error_code ec;
+    std::vector<MarkedName> cut_set;
+    if (!marker.empty()) read_marker(fs::path(folder) / marker, cut_set);
+    const auto belongs_to_cut_set = [&cut_set](const std::string& name) {
+        for (const MarkedName& marked : cut_set)
+            if (name == staged_name(marked.name).string() || name == saved_name(marked.name).string()) return true;
+        return false;
+    };
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         // A link under such a name goes too: removing it never touches its target.
-        if (!is_temporary_name(name) || entry.is_directory(ec)) continue;
+        if (!is_temporary_name(name) || entry.is_directory(ec) || belongs_to_cut_set(name)) continue;
         fs::remove(entry.path(), ec);
         if (ec) return failed("cannot remove " + entry.path().string(), entry.path().string() + " nicht loeschbar");
     }
@@ -220,7 +314,8 @@ CommandStatus remove_stale_temporaries(const std::string& folder) {
     return {};
 }
 
-CommandStatus copy_folder_files(const std::string& source_folder, const std::string& target_folder) {
+CommandStatus copy_folder_files(const std::string& source_folder, const std::string& target_folder,
+                                const std::vector<std::string>& leave_out) {
     std::error_code ec;
     if (!fs::is_directory(source_folder, ec))
         return failed("no such folder: " + source_folder, "Verzeichnis fehlt: " + source_folder);
@@ -234,7 +329,7 @@ CommandStatus copy_folder_files(const std::string& source_folder, const std::str
         for (const fs::path& path : created) fs::remove(path, ignored);
     };
     for (const auto& entry : fs::directory_iterator(source_folder, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
+        if (!entry.is_regular_file(ec) || is_named_in(entry.path().filename().string(), leave_out)) continue;
         const fs::path target = fs::path(target_folder) / entry.path().filename();
         std::error_code exists_error;
         const bool is_new = !fs::exists(fs::symlink_status(target, exists_error));
@@ -281,8 +376,9 @@ CommandStatus delete_files_with_extension(const std::string& folder, const std::
         folder, scope, [&](const std::string& name) { return name.size() > tail.size() - 1 && ends_with(name, tail); });
 }
 
-CommandStatus delete_folder_files(const std::string& folder, DeleteScope scope) {
-    return delete_files_if(folder, scope, [](const std::string&) { return true; });
+CommandStatus delete_folder_files(const std::string& folder, DeleteScope scope,
+                                  const std::vector<std::string>& leave_out) {
+    return delete_files_if(folder, scope, [&](const std::string& name) { return !is_named_in(name, leave_out); });
 }
 
 CommandStatus delete_file(const std::string& path) {

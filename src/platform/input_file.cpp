@@ -29,30 +29,72 @@ void set_input_size_limit(std::uintmax_t bytes) { size_limit = bytes == 0 ? defa
 
 std::uintmax_t input_size_limit() { return size_limit.load(); }
 
-std::string input_size_refusal(std::uintmax_t size, const InputBound& bound) {
+namespace {
+
+std::string size_refusal(std::uintmax_t size, const InputBound& bound, bool german) {
+    const std::string bytes = std::to_string(size);
     // The reader's own bound names what it expected; it is the smaller one where both hold.
-    if (!within_bound(size, bound) && bound.bytes <= size_limit.load())
-        return "is larger than " + (bound.expected.empty() ? std::string("its model") : bound.expected) +
-            " can need (" + std::to_string(size) + " bytes, at most " + std::to_string(bound.bytes) + ")";
-    if (size > size_limit.load())
-        return "is larger than any model of the limits needs (" + std::to_string(size) + " bytes, at most " +
-            std::to_string(size_limit.load()) + ")";
+    if (!within_bound(size, bound) && bound.bytes <= size_limit.load()) {
+        const std::string expected =
+            bound.expected.empty() ? std::string(german ? "sein Modell" : "its model") : bound.expected;
+        const std::string most = std::to_string(bound.bytes);
+        return german
+            ? "ist groesser, als " + expected + " brauchen kann (" + bytes + " Bytes, hoechstens " + most + ")"
+            : "is larger than " + expected + " can need (" + bytes + " bytes, at most " + most + ")";
+    }
+    if (size > size_limit.load()) {
+        const std::string most = std::to_string(size_limit.load());
+        return german
+            ? "ist groesser, als irgendein Modell der Grenzen braucht (" + bytes + " Bytes, hoechstens " + most + ")"
+            : "is larger than any model of the limits needs (" + bytes + " bytes, at most " + most + ")";
+    }
     return "";
 }
 
-std::string input_file_refusal(const std::string& path, const InputBound& bound) {
+// A name that stands for no file is named as what it is: a reader would wait on a FIFO
+// for a writer, and read a device or a folder without end or not at all.
+std::string kind_refusal(const struct stat& status, bool german) {
+    if (S_ISFIFO(status.st_mode)) return german ? "ist eine benannte Pipe, keine Datei" : "is a named pipe, not a file";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return german ? "ist ein Geraet, keine Datei" : "is a device, not a file";
+    if (S_ISDIR(status.st_mode)) return german ? "ist ein Verzeichnis, keine Datei" : "is a folder, not a file";
+    return german ? "ist keine regulaere Datei" : "is not a regular file";
+}
+
+std::string file_refusal(const std::string& path, const InputBound& bound, bool german) {
     struct stat status;
-    if (::stat(path.c_str(), &status) != 0) return "cannot be opened";
+    if (::stat(path.c_str(), &status) != 0) return german ? "kann nicht geoeffnet werden" : "cannot be opened";
     switch (unfit(status, bound)) {
     case 0: return "";
-    case EINVAL: return "is not a regular file";
-    default: return input_size_refusal(static_cast<std::uintmax_t>(status.st_size), bound);
+    case EINVAL: return kind_refusal(status, german);
+    default: return size_refusal(static_cast<std::uintmax_t>(status.st_size), bound, german);
     }
+}
+
+}  // namespace
+
+std::string input_size_refusal(std::uintmax_t size, const InputBound& bound) {
+    return size_refusal(size, bound, false);
+}
+
+std::string input_file_refusal(const std::string& path, const InputBound& bound) {
+    return file_refusal(path, bound, false);
+}
+
+std::string input_file_refusal_german(const std::string& path, const InputBound& bound) {
+    return file_refusal(path, bound, true);
 }
 
 std::string unreadable_input_text(const std::string& path, const InputBound& bound) {
     std::string refusal = input_file_refusal(path, bound);
     return refusal.empty() ? std::string("cannot be opened") : refusal;
+}
+
+std::string input_refusal_line(const std::string& path, const std::string& name, bool german) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return name + (german ? " nicht gefunden" : " not found");
+    const std::string refusal = file_refusal(path, {}, german);
+    return refusal.empty() ? refusal : name + " " + refusal;
 }
 
 bool input_present(const std::string& path) {

@@ -33,9 +33,22 @@ struct InputBound {
 std::string input_size_refusal(std::uintmax_t size, const InputBound& bound = {});
 
 // Why `path` cannot be read as input, in English: "" for a regular file (after
-// links) of at most input_size_limit() bytes and within `bound`. A missing file gives "cannot be
-// opened". Never opens the file, so a FIFO is not waited for.
+// links) of at most input_size_limit() bytes and within `bound`. What is no file is
+// named as what it is: "is a named pipe, not a file", "is a device, not a file", "is a
+// folder, not a file" ("is not a regular file" for anything else). A missing file
+// gives "cannot be opened". Never opens the file, so a FIFO is not waited for.
 std::string input_file_refusal(const std::string& path, const InputBound& bound = {});
+
+// The same in German: "ist eine benannte Pipe, keine Datei", "ist ein Geraet, keine
+// Datei", ...
+std::string input_file_refusal_german(const std::string& path, const InputBound& bound = {});
+
+// The line a program says of its input `name` (found at `path`) when it cannot take
+// it, in German or English: "" when it can; "<name> nicht gefunden" / "<name> not
+// found" when nothing stands under the name; otherwise the name and the refusal,
+// "vyki1.stl ist eine benannte Pipe, keine Datei" / "vyki1.stl is a named pipe, not a
+// file". Every program that opens an input it was given by name says it this way.
+std::string input_refusal_line(const std::string& path, const std::string& name, bool german);
 
 // What a reader says of a file it could not open: the refusal above, or "cannot be
 // opened" (a missing file, one without read permission).

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,7 +26,49 @@ std::string first_line_of(int fd) {
     return text;
 }
 
+LockFile::Failure failure_of(int error) {
+    switch (error) {
+    case ELOOP:
+    case EISDIR:
+    case ENXIO: return LockFile::Failure::not_a_plain_file;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return LockFile::Failure::no_space;
+    case EACCES:
+    case EPERM:
+    case EROFS: return LockFile::Failure::not_writable;
+    default: return LockFile::Failure::other;
+    }
+}
+
+// Only a plain file with no second name may be a lock: through a hard link planted
+// under the name, the holder's line would overwrite a file elsewhere.
+bool plain_lock_file(const struct stat& opened) { return S_ISREG(opened.st_mode) && opened.st_nlink == 1; }
+
 }  // namespace
+
+LockFile::LockFile(LockFile&& other) noexcept
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      holder_(std::move(other.holder_)),
+      failure_(other.failure_),
+      failure_errno_(other.failure_errno_) {
+    other.fd_ = -1;
+    other.path_.clear();
+}
+
+LockFile& LockFile::operator=(LockFile&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    holder_ = std::move(other.holder_);
+    failure_ = other.failure_;
+    failure_errno_ = other.failure_errno_;
+    other.fd_ = -1;
+    other.path_.clear();
+    return *this;
+}
 
 std::string LockFile::this_holder() {
     char host[HOST_NAME_MAX + 1] = {};
@@ -75,6 +118,8 @@ std::string LockFile::holder_program(const std::string& holder) {
 LockFile::State LockFile::take(const std::string& folder, const std::string& name) {
     release();
     holder_.clear();
+    failure_ = Failure::none;
+    failure_errno_ = 0;
     const std::string path = folder.empty() ? name : folder + "/" + name;
     // A holder that lets go removes the file while it still holds it; a lock taken
     // on that removed file would be no lock, so the take starts again on the new one.
@@ -85,33 +130,78 @@ LockFile::State LockFile::take(const std::string& folder, const std::string& nam
     return State::unavailable;
 }
 
+LockFile::State LockFile::fail(int fd, Failure failure, int error) {
+    if (fd >= 0) close(fd);
+    holder_.clear();
+    failure_ = failure;
+    failure_errno_ = error;
+    return State::unavailable;
+}
+
 LockFile::State LockFile::take_file(const std::string& path) {
-    // O_NOFOLLOW: a link planted under the name is never written through.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return State::unavailable;
+    // O_NOFOLLOW: a link planted under the name is never written through;
+    // O_NONBLOCK: nor does a planted pipe keep the open waiting.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        return fail(-1, failure_of(error), error);
+    }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0) {
+        const int error = errno;
+        return fail(fd, Failure::other, error);
+    }
+    if (!plain_lock_file(opened)) return fail(fd, Failure::not_a_plain_file, 0);
     holder_ = first_line_of(fd);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK;
-        close(fd);
-        return busy ? State::held : State::unavailable;
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            close(fd);
+            return State::held;
+        }
+        return fail(fd, Failure::other, error);
     }
-    struct stat opened {
-    }, named{};
+    struct stat named {};
     if (fstat(fd, &opened) != 0 || lstat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
         opened.st_dev != named.st_dev) {
         close(fd);
         return State::gone;
     }
+    // A second name may have been given to the file since it was opened.
+    if (!plain_lock_file(opened)) return fail(fd, Failure::not_a_plain_file, 0);
     const std::string mine = this_holder();
     const bool someone_else = !holder_.empty() && holder_ != mine;
     const std::string line = mine + "\n";
+    errno = 0;
     if (ftruncate(fd, 0) != 0 || pwrite(fd, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) {
-        close(fd);
-        return State::unavailable;
+        const int error = errno != 0 ? errno : ENOSPC;
+        // An empty lock would tell nobody anything; it is still held here, so its
+        // file can go without anyone taking a lock on a file about to vanish.
+        unlink(path.c_str());
+        return fail(fd, failure_of(error), error);
     }
     fd_ = fd;
     path_ = path;
     return someone_else ? State::taken_over : State::taken;
+}
+
+LockFile::State LockFile::probe(const std::string& folder, const std::string& name, std::string& holder) {
+    holder.clear();
+    const std::string path = folder.empty() ? name : folder + "/" + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return failure_of(errno) == Failure::not_a_plain_file ? State::unavailable : State::taken;
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !plain_lock_file(opened)) {
+        close(fd);
+        return State::unavailable;
+    }
+    holder = first_line_of(fd);
+    // A shared lock is refused exactly while another one holds the file; closing the
+    // file lets it go again at once.
+    State state = State::taken;
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) state = State::held;
+    close(fd);
+    return state;
 }
 
 void LockFile::release(bool remove_file) {

@@ -14,18 +14,40 @@ public:
         taken,        // held by this process now; nobody held it before
         taken_over,   // held now; the file named a holder that is gone (see holder())
         held,         // another process holds it (see holder())
-        unavailable,  // the lock file cannot be made (a folder that cannot be written)
+        unavailable,  // the lock file cannot be made: nothing is held (see failure())
         gone,         // (inside take only) the file was removed while it was taken
+    };
+
+    // Why the last take found the lock unavailable.
+    enum class Failure {
+        none,
+        not_a_plain_file,  // a link (symbolic or hard) or no regular file stands under the name
+        no_space,          // the disk is full (or the file may not grow)
+        not_writable,      // the folder or the file cannot be written
+        other,             // see failure_errno()
     };
 
     LockFile() = default;
     ~LockFile() { release(); }
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
+    // A held lock changes hands with its descriptor (a project moved to another folder).
+    LockFile(LockFile&& other) noexcept;
+    LockFile& operator=(LockFile&& other) noexcept;
 
     // Tries to take the lock file `name` of `folder` without waiting. On taken and
-    // taken_over the file names this host and process.
+    // taken_over the file names this host and process. A link or anything but a
+    // plain file under the name is never opened through nor written; a lock whose
+    // name cannot be written (a full disk) is no lock: it is unavailable and the
+    // empty file it would leave is taken away again.
     State take(const std::string& folder, const std::string& name);
+
+    // Looks at the lock file `name` of `folder` without taking it and without writing:
+    // held (another process holds it, see `holder`), unavailable (a link or anything
+    // but a plain file stands under the name), otherwise taken, which here means that
+    // nobody is seen holding it (missing, left by a program that is gone, or not
+    // readable: only a take tells then).
+    static State probe(const std::string& folder, const std::string& name, std::string& holder);
 
     // Lets the lock go; `remove_file` takes the file away too (a project closed
     // leaves no lock behind).
@@ -35,6 +57,8 @@ public:
     int descriptor() const { return fd_; }
     // "host process" of the holder found by the last take (empty when none was named).
     const std::string& holder() const { return holder_; }
+    Failure failure() const { return failure_; }
+    int failure_errno() const { return failure_errno_; }
 
     // The text this process writes: "host process".
     static std::string this_holder();
@@ -51,10 +75,13 @@ public:
 
 private:
     State take_file(const std::string& path);
+    State fail(int fd, Failure failure, int error);
 
     int fd_ = -1;
     std::string path_;
     std::string holder_;
+    Failure failure_ = Failure::none;
+    int failure_errno_ = 0;
 };
 
 }  // namespace platform

@@ -431,7 +431,11 @@ int convert_and_report(CadFormat format, const std::string& input_path, const st
         return 1;
     }
     if (result != ConversionResult::Converted) {
-        const std::string failure = std::string(failure_text(result)) + "\n" +
+        // A FIFO or a device is refused before the kernel reads it: the line says which.
+        const std::string refused = result == ConversionResult::ReadFailed && platform::input_present(input_path)
+            ? platform::input_refusal_line(input_path, input_path, g_german)
+            : std::string();
+        const std::string failure = std::string(failure_text(result)) + "\n" + (refused.empty() ? "" : refused + "\n") +
             in_language("Konvertierung fehlgeschlagen, keine STL-Datei geschrieben!\n",
                         "Conversion failed, no STL file written!\n");
         std::cout << "\n" << failure << std::flush;

@@ -4,36 +4,18 @@
 #include "formats/project_file_names.h"
 #include "formats/numbers.h"
 #include "platform/atomic_file.h"
+#include "vykaexp/solver_deck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <map>
 #include <vector>
 
 namespace vykaexp {
 
 namespace {
-
-const char* abaqus_keyword(int32_t type) {
-    switch (type) {
-    case hexahedron8: return "*Element, type=C3D8\n";
-    case hexahedron20: return "*Element, type=C3D20\n";
-    case tetrahedron10: return "*Element, type=C3D10\n";
-    case tetrahedron4: return "*Element, type=C3D4\n";
-    default: return nullptr;
-    }
-}
-
-const char* calculix_keyword(int32_t type) {
-    switch (type) {
-    case hexahedron8: return "*ELEMENT, TYPE=C3D8\n";
-    case hexahedron20: return "*ELEMENT, TYPE=C3D20\n";
-    case tetrahedron10: return "*ELEMENT, TYPE=C3D10\n";
-    case tetrahedron4: return "*ELEMENT, TYPE=C3D4\n";
-    default: return nullptr;
-    }
-}
 
 void report_unknown_type(const ExportConsole& console) {
     // The console gets the single byte 0xFC for the u-umlaut.
@@ -74,33 +56,28 @@ void write_element_line(std::FILE* out, const ExportModel& model, int32_t e) {
     }
 }
 
-// ABAQUS style: one element block per type, in the order in which the types first
-// occur; a single keyword over a mixed mesh would give every element its type.
+// ABAQUS style: one element block per element type of the deck, in the order in
+// which they first occur; a single keyword over a mixed mesh would give every
+// element its type.
 int write_abaqus_elements(std::FILE* out, const ExportModel& model, const ExportConsole& console) {
     const int32_t count = model.header.element_count;
     if (count < 1) {
         report_unknown_type(console);  // no element gives the block its type
         return deck_element_type;
     }
-    std::vector<int32_t> types;
+    std::vector<std::string> names;
     for (int32_t e = 1; e <= count; ++e) {
-        const int32_t type = model.element_type[e];
-        if (abaqus_keyword(type) == nullptr) {
+        const char* name = deck_element_name(model, e);
+        if (name == nullptr) {
             report_unknown_type(console);
             return deck_element_type;
         }
-        bool seen = false;
-        for (int32_t t : types) {
-            seen = seen || t == type;
-        }
-        if (!seen) {
-            types.push_back(type);
-        }
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
-    for (int32_t type : types) {
-        std::fputs(abaqus_keyword(type), out);
+    for (const std::string& name : names) {
+        std::fprintf(out, "*Element, type=%s\n", name.c_str());
         for (int32_t e = 1; e <= count; ++e) {
-            if (model.element_type[e] == type) {
+            if (name == deck_element_name(model, e)) {
                 write_element_line(out, model, e);
             }
         }
@@ -111,15 +88,83 @@ int write_abaqus_elements(std::FILE* out, const ExportModel& model, const Export
 // CalculiX style: every element under a keyword line of its own.
 int write_calculix_elements(std::FILE* out, const ExportModel& model, const ExportConsole& console) {
     for (int32_t e = 1; e <= model.header.element_count; ++e) {
-        const char* keyword = calculix_keyword(model.element_type[e]);
-        if (keyword == nullptr) {
+        const char* name = deck_element_name(model, e);
+        if (name == nullptr) {
             report_unknown_type(console);
             return deck_element_type;
         }
-        std::fputs(keyword, out);
+        std::fprintf(out, "*ELEMENT, TYPE=%s\n", name);
         write_element_line(out, model, e);
     }
     return deck_ok;
+}
+
+// One comment line of the heading per element type of the deck: which element the
+// deck writes for which element of the structure, and why.
+struct WrittenElement {
+    std::string name;
+    int32_t type = 0;
+    std::vector<int32_t> orders;  // the integration orders it stands for
+};
+
+std::string element_comment(const ExportModel& model, const WrittenElement& written) {
+    struct Note {
+        const char* name;
+        bool names_order;  // the element depends on the integration order
+        const char* german;
+        const char* english;
+    };
+    static const Note notes[] = {
+        {"C3D8I", false, "inkompatible Moden, C3D8 waere in Biegung zu steif",
+         "incompatible modes, C3D8 would be too stiff in bending"},
+        {"C3D20R", true, "reduziert integriert", "reduced integration"},
+        {"C3D20", true, "voll integriert", "full integration"},
+    };
+    const char* shape = "";
+    switch (written.type) {
+    case hexahedron8: shape = said("8-Knoten-Hexaeder", "8-node hexahedra"); break;
+    case hexahedron20: shape = said("20-Knoten-Hexaeder", "20-node hexahedra"); break;
+    case tetrahedron10: shape = said("10-Knoten-Tetraeder", "10-node tetrahedra"); break;
+    case tetrahedron4: shape = said("4-Knoten-Tetraeder", "4-node tetrahedra"); break;
+    default: break;
+    }
+    std::string line =
+        "** " + written.name + ": " + shape + said(" wie im Solver von vykorvane", " as in vykorvane's solver");
+    for (const Note& note : notes) {
+        if (written.name != note.name) continue;
+        line += "; ";
+        if (note.names_order) {
+            line += said("Integrationsordnung ", "integration order ");
+            for (std::size_t k = 0; k < written.orders.size(); ++k)
+                line += (k ? ", " : "") + std::to_string(written.orders[k]);
+            line += " (";
+            line += model.integration_order_file != nullptr ? model.integration_order_file
+                                                            : said("Elementgruppen", "element groups");
+            line += "): ";
+        }
+        line += said(note.german, note.english);
+    }
+    return line + "\n";
+}
+
+std::string element_comments(const ExportModel& model) {
+    std::vector<WrittenElement> written;
+    for (int32_t e = 1; e <= model.header.element_count; ++e) {
+        const char* name = deck_element_name(model, e);
+        if (name == nullptr) continue;  // the element block refuses it
+        auto found =
+            std::find_if(written.begin(), written.end(), [&](const WrittenElement& w) { return w.name == name; });
+        if (found == written.end()) {
+            written.push_back({name, model.element_type[e], {}});
+            found = written.end() - 1;
+        }
+        const int32_t order = deck_integration_order(model, e);
+        if (std::find(found->orders.begin(), found->orders.end(), order) == found->orders.end())
+            found->orders.push_back(order);
+    }
+    std::string text;
+    for (const WrittenElement& w : written) text += element_comment(model, w);
+    return text;
 }
 
 // Only the translations of a node are written; a node with fewer DOFs has none of
@@ -153,6 +198,20 @@ std::vector<int> deck_positions(int32_t type) {
     return positions;
 }
 
+int32_t deck_integration_order(const ExportModel& model, int32_t e) {
+    if (model.solver_integration_order >= 0) return model.solver_integration_order;
+    for (int32_t s = 1; s <= model.header.material_set_count; ++s) {
+        if (model.set_first[s] <= e && e <= model.set_last[s]) return model.intord[s];
+    }
+    return 0;
+}
+
+const char* deck_element_name(const ExportModel& model, int32_t e) {
+    int count = 0;
+    if (deck_node_order(model.element_type[e], count) == nullptr) return nullptr;
+    return calculix_element_type(model.element_type[e], deck_integration_order(model, e));
+}
+
 int check_export_element_types(const ExportModel& model) {
     for (int32_t e = 1; e <= model.header.element_count; ++e) {
         int count = 0;
@@ -176,14 +235,16 @@ int write_export_deck(std::FILE* out, const ExportModel& model, DeckStyle style,
         return deck_no_material;
     }
 
+    const std::string comments = element_comments(model);
     if (abaqus) {
-        std::fputs(
-            "*Heading\n** erstellt durch vyk2aba - Konverter\n"
-            "*Preprint, echo=NO, model=NO, history=NO, contact=NO\n**\n",
-            out);
+        std::fputs("*Heading\n** erstellt durch vyk2aba - Konverter\n", out);
+        std::fputs(comments.c_str(), out);
+        std::fputs("*Preprint, echo=NO, model=NO, history=NO, contact=NO\n**\n", out);
         std::fputs("*Node\n", out);
     } else {
-        std::fputs("*HEADING\n** erstellt durch vyk2aba - Konverter\n**\n", out);
+        std::fputs("*HEADING\n** erstellt durch vyk2aba - Konverter\n", out);
+        std::fputs(comments.c_str(), out);
+        std::fputs("**\n", out);
         std::fputs("*NODE, NSET=KNOTENSET\n", out);
     }
     for (int32_t i = 1; i <= h.node_count; ++i) {

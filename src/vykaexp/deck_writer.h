@@ -40,6 +40,17 @@ const int* deck_node_order(int32_t type, int& count);
 // elements, plates); empty for the others.
 std::vector<int> deck_positions(int32_t type);
 
+// The integration order element e is written with: the solver's order of the project
+// (model.solver_integration_order) when the folder gave one, else the order of the
+// first group line that holds the element, else 0.
+int32_t deck_integration_order(const ExportModel& model, int32_t e);
+
+// The element type of the deck for element e: the CalculiX element that the window's
+// solver computes it with under that integration order (calculix_element_type: C3D8I
+// for the 8-node hexahedron, C3D20R or C3D20 for the 20-node one); ABAQUS knows the
+// same elements. nullptr for a type the deck cannot take.
+const char* deck_element_name(const ExportModel& model, int32_t e);
+
 // 0 when every element is of type 1, 10, 16 or 17; else 1.
 int check_export_element_types(const ExportModel& model);
 

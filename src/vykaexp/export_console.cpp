@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/input_file.h"
+
 namespace vykaexp {
 
 namespace {
@@ -24,6 +26,12 @@ void report_text(const ExportConsole& console, const char* text) {
     }
     std::fputs(text, console.out);
     std::fflush(console.out);
+}
+
+void report_refused_input(const ExportConsole& console, const std::string& path, const char* name) {
+    if (!platform::input_present(path)) return;
+    const std::string refused = platform::input_refusal_line(path, name, german_language);
+    if (!refused.empty()) report_text(console, ("### " + refused + "\n").c_str());
 }
 
 void report_marker(const ExportConsole& console, const char* text) {

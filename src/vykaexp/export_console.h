@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace vykaexp {
 
@@ -31,5 +32,10 @@ void set_german_messages(bool german);
 bool german_messages();
 // The German or the English text, by the language of the messages.
 const char* said(const char* german, const char* english);
+
+// Prints "### <name> ist eine benannte Pipe, keine Datei" (or what else it is, in the
+// language of the messages) when something stands at `path` that no reader can take
+// as a file: a FIFO, a device, a folder. Nothing for a missing name or a regular file.
+void report_refused_input(const ExportConsole& console, const std::string& path, const char* name);
 
 }  // namespace vykaexp

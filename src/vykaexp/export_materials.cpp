@@ -52,9 +52,11 @@ int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>&
     const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(path);
     if (!ranges) {
         // A name that stands there but is no file to read is no project without materials.
-        if (ranges.error().line == 0)
-            return refuse(model,
-                          said("vykmat.txt nicht lesbar: ", "vykmat.txt ") + platform::unreadable_input_text(path));
+        if (ranges.error().line == 0) {
+            if (!german_messages()) return refuse(model, "vykmat.txt " + platform::unreadable_input_text(path));
+            const std::string why = platform::input_file_refusal_german(path);
+            return refuse(model, why.empty() ? std::string("vykmat.txt nicht lesbar") : "vykmat.txt " + why);
+        }
         return refuse(model,
                       said("vykmat.txt fehlerhaft in Zeile ", "vykmat.txt is damaged in line ") +
                           std::to_string(ranges.error().line));

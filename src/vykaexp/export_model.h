@@ -88,6 +88,12 @@ struct ExportModel {
     ZeroArray<int32_t> face_nodes;                         // face nodes of all loads in turn
     ZeroArray<int32_t> face_node_start;                    // per surface load, 0 without face nodes
 
+    // The integration order the window's solver computes the project with (NINTO), and
+    // the file that gave it; -1 and nullptr when the folder gives none: each element
+    // then takes the order of its group line (intord).
+    int32_t solver_integration_order = -1;
+    const char* integration_order_file = nullptr;
+
     std::vector<DeckElasticity> materials;  // the deck's materials, from 0
     std::vector<int32_t> element_material;  // per element from 1: index into materials
     std::string material_problem;           // why an element has none, else empty

@@ -1,12 +1,35 @@
 // vykaexp: writes "vyk.inp" in ABAQUS (argument 1) or CalculiX (argument 2) keyword
 // style from the model files of the current folder. Any other call is refused before
 // a file is touched.
+#include <string>
+#include <vector>
+
 #include "formats/console_frame.h"
 #include "formats/project_file_names.h"
 #include "vykaexp/export_console.h"
 #include "vykaexp/vykaexp_run.h"
 
+namespace {
+
+vykaexp::ExportConsole program_console() {
+    vykaexp::ExportConsole console;
+    console.out = stdout;
+    console.wait_for_key = vykaexp::standard_input_is_terminal();
+    console.errors = stderr;
+    return console;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // A word missing or one too many gets the converter's own line and status 1, which
+    // the scripts that start it test for. An option among the words (what no free word
+    // may be) goes to the frame, which answers "--help" and refuses the others.
+    const std::vector<std::string> given(argv + 1, argv + argc);
+    const console_frame::Words free_words{std::vector<std::vector<std::string>>(given.size()), 0};
+    if (given.size() != 1 && console_frame::words_fault(free_words, given, 0).empty())
+        return vykaexp::vykaexp_main(argc, argv, ".", program_console());
+
     // One word, the keyword style; anything else is refused before a file is touched.
     static const console_frame::Words words{{{"1", "2"}}, 1};
     const console_frame::Program program{
@@ -24,11 +47,6 @@ int main(int argc, char** argv) {
         &words,
         false,
         {file_name::abaqus_deck}};
-    return console_frame::run(program, argc, argv, ".", [&] {
-        vykaexp::ExportConsole console;
-        console.out = stdout;
-        console.wait_for_key = vykaexp::standard_input_is_terminal();
-        console.errors = stderr;
-        return vykaexp::vykaexp_main(argc, argv, ".", console);
-    });
+    return console_frame::run(program, argc, argv, ".",
+                              [&] { return vykaexp::vykaexp_main(argc, argv, ".", program_console()); });
 }

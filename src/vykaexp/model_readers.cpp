@@ -15,7 +15,9 @@
 
 #include "formats/constraints_file.h"
 #include "formats/element_types.h"
+#include "formats/management_file.h"
 #include "formats/project_file_names.h"
+#include "formats/solver_parameters_file.h"
 #include "formats/surface_loads_file.h"
 #include "platform/file_commands.h"
 #include "platform/input_file.h"
@@ -335,6 +337,7 @@ int load_export_surface_loads(const std::string& folder, ExportModel& model, con
     // Only the first load case reaches the deck.
     ReadResult<SurfaceLoads> loads = read_surface_loads(path, rows_model, 1);
     if (!loads) {
+        report_refused_input(console, path, file_name::surface_loads);
         return surface_loads_unusable;
     }
     model.load_count = 0;
@@ -385,6 +388,29 @@ int load_export_surface_loads(const std::string& folder, ExportModel& model, con
         model.load_count = i;
     }
     return read_ok;
+}
+
+void read_solver_integration_order(const std::string& folder, ExportModel& model) {
+    model.solver_integration_order = -1;
+    model.integration_order_file = nullptr;
+    int32_t order = -1;
+    const char* file = nullptr;
+    if (const ReadResult<SolverParameters> parameters =
+            read_solver_parameters(platform::in_folder(folder, file_name::solver_parameters))) {
+        order = parameters->integration_order;
+        file = file_name::solver_parameters;
+    } else if (const ReadResult<ManagementFile> manage =
+                   load_management_file(platform::in_folder(folder, file_name::management))) {
+        if (const ReadResult<int32_t> ninto = management_int(*manage, "NINTO")) {
+            order = *ninto;
+            file = file_name::management;
+        }
+    }
+    // The solver refuses a negative order; the deck takes the group lines' then.
+    if (order >= 0) {
+        model.solver_integration_order = order;
+        model.integration_order_file = file;
+    }
 }
 
 }  // namespace vykaexp

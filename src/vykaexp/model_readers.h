@@ -56,4 +56,10 @@ int load_export_constraints(const std::string& folder, ExportModel& model);
 // "vyki5.txt": the first block of surface loads.
 int load_export_surface_loads(const std::string& folder, ExportModel& model, const ExportConsole& console);
 
+// The integration order of the window's solver, read where its solver reads it:
+// NINTO of "vyki3.txt", or of "vykmanage.txt" when the folder has no readable
+// "vyki3.txt". Sets model.solver_integration_order and integration_order_file; a
+// folder with neither, or an order below 0, leaves -1 and nullptr.
+void read_solver_integration_order(const std::string& folder, ExportModel& model);
+
 }  // namespace vykaexp

@@ -5,6 +5,7 @@
 
 #include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
+#include "platform/file_commands.h"
 #include "vykaexp/deck_writer.h"
 #include "vykaexp/export_materials.h"
 #include "vykaexp/face_loads.h"
@@ -17,6 +18,7 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
         return exit_memory;
     }
     if (load_export_structure(folder, model) != 0) {
+        report_refused_input(console, platform::in_folder(folder, file_name::structure), file_name::structure);
         return exit_structure;
     }
     if (load_export_constraints(folder, model) != 0) {
@@ -31,6 +33,8 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
     // An element without a material is no reason to stop here: the model is still
     // read whole; the deck refuses it.
     assign_export_materials(folder, model);
+    // The deck's elements are the solver's, which depend on its integration order.
+    read_solver_integration_order(folder, model);
     return exit_ok;
 }
 
@@ -84,7 +88,13 @@ int vykaexp_main(int argc, const char* const* argv, const std::string& folder, c
     set_german_messages(!file.ok() || file.value().language != language_english);
     // The argument is judged before anything is touched: a call the program does not
     // understand leaves the deck of an earlier run where it is.
-    const std::string style_word = argc == 2 && argv[1] != nullptr ? argv[1] : "";
+    if (argc != 2) {
+        report_text(console,
+                    said("Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx",
+                         "Exactly one input argument, 1 - to abaqus, 2 - to ccx"));
+        return exit_argument_count;
+    }
+    const std::string style_word = argv[1] != nullptr ? argv[1] : "";
     if (style_word != "1" && style_word != "2") {
         report_text(console,
                     said("Aufruf: vykaexp 1|2 (1 ABAQUS-, 2 CalculiX-Stil)\n",

@@ -13,15 +13,16 @@ namespace vykaexp {
 // Exit codes of the converter.
 enum ExitCode : int {
     exit_ok = 0,
-    exit_memory = 1,         // "vyk.dyn" unusable or memory
-    exit_structure = 2,      // "vyki1.txt"
-    exit_constraints = 3,    // "vyki2.txt"
-    exit_surface_loads = 4,  // "vyki5.txt"
-    exit_element_type = 5,   // an element type the deck cannot express
-    exit_export = 6,         // the deck cannot be written, or no style 1 or 2
-    exit_conversion = 8,     // surface loads to nodal forces
-    exit_material = 9,       // an element without a usable material
-    exit_usage = 10,         // no argument, or another than "1" or "2"
+    exit_argument_count = 1,  // no argument, or more than one (shares 1 with exit_memory)
+    exit_memory = 1,          // "vyk.dyn" unusable or memory
+    exit_structure = 2,       // "vyki1.txt"
+    exit_constraints = 3,     // "vyki2.txt"
+    exit_surface_loads = 4,   // "vyki5.txt"
+    exit_element_type = 5,    // an element type the deck cannot express
+    exit_export = 6,          // the deck cannot be written, or no style 1 or 2
+    exit_conversion = 8,      // surface loads to nodal forces
+    exit_material = 9,        // an element without a usable material
+    exit_usage = 10,          // one argument, but neither "1" nor "2"
 };
 
 // What an exit code means, in German (language 1) or English; nullptr for 0 and for a
@@ -37,7 +38,9 @@ const char* exit_code_meaning(int code, int language);
 int load_export_model(const std::string& folder, ExportModel& model, const ExportConsole& console);
 
 // The whole program on the files of a folder: argument handling, the steps, the
-// result line and the code table on the console. Returns the exit code.
+// result line and the code table on the console. Returns the exit code; a call with
+// other than one argument prints one line and returns exit_argument_count, one whose
+// argument is neither "1" nor "2" returns exit_usage.
 int vykaexp_main(int argc, const char* const* argv, const std::string& folder, const ExportConsole& console);
 
 }  // namespace vykaexp

@@ -292,8 +292,7 @@ std::size_t AbaqusDeck::line_number(std::size_t offset) const {
 }
 
 const std::string& AbaqusDeck::file_of(std::size_t offset) const {
-    static const std::string deck_name = "vyk.inp";
-    if (pieces_.empty()) return deck_name;
+    if (pieces_.empty()) return name_;
     return (std::upper_bound(pieces_.begin(), pieces_.end(), offset,
                              [](std::size_t at, const Piece& q) { return at < q.begin; }) -
             1)
@@ -353,9 +352,9 @@ void AbaqusDeck::read_includes(const std::string& folder) {
     text.reserve(size_);
     pieces_.clear();
     include_chain_.clear();
-    pieces_.push_back({0, "vyk.inp", 1});
+    pieces_.push_back({0, name_, 1});
     const std::string_view deck(data_, size_);
-    if (!append_with_includes(folder, "vyk.inp", deck, 0, text)) {
+    if (!append_with_includes(folder, name_, deck, 0, text)) {
         // The deck is read as it stands; the first pass refuses it by the problem.
         pieces_.clear();
         return;
@@ -397,15 +396,16 @@ bool AbaqusDeck::append_with_includes(const std::string& folder, const std::stri
         }
         std::string included;
         if (!stays_inside(name)) {
-            include_problem_ = text_printf(
-                german() ? "%s, Zeile %zu: die eingebundene Datei %s liegt nicht im Verzeichnis von vyk.inp.\n"
-                         : "%s, line %zu: the included file %s does not lie in the folder of vyk.inp.\n",
-                file.c_str(), line, name.c_str());
+            include_problem_ =
+                text_printf(german() ? "%s, Zeile %zu: die eingebundene Datei %s liegt nicht im Verzeichnis von %s.\n"
+                                     : "%s, line %zu: the included file %s does not lie in the folder of %s.\n",
+                            file.c_str(), line, name.c_str(), name_.c_str());
             return false;
         }
         // Names are compared in their plain form: "./a.inp" and "b/../a.inp" are "a.inp".
         const std::string plain = std::filesystem::path(name).lexically_normal().string();
-        bool on_chain = plain == "vyk.inp";
+        // The working copy is read as "vyk.inp"; its own name is the user's file's.
+        bool on_chain = plain == "vyk.inp" || plain == std::filesystem::path(name_).filename().string();
         for (const std::string& outer : include_chain_) on_chain = on_chain || outer == plain;
         if (on_chain || depth >= deepest_include) {
             include_problem_ = text_printf(german() ? "%s, Zeile %zu: die Datei %s bindet sich selbst ein.\n"
@@ -470,6 +470,19 @@ void AbaqusDeck::index_keywords() {
         keyword.data_begin = line_end < size ? line_end + 1 : size;
         keyword.data_end = size;
         keywords_.push_back(std::move(keyword));
+    }
+    // What stands between a *Part and its *End Part belongs to the part, and so for an
+    // instance: the names a part defines are its own, which the step reaches through an
+    // instance of it ("Part-1-1.FIX").
+    int part = -1, instance = -1;
+    for (std::size_t k = 0; k < keywords_.size(); ++k) {
+        Keyword& keyword = keywords_[k];
+        if (keyword.is("End Part")) part = -1;
+        if (keyword.is("End Instance")) instance = -1;
+        keyword.part = part;
+        keyword.instance = instance;
+        if (keyword.is("Part")) part = static_cast<int>(k);
+        if (keyword.is("Instance")) instance = static_cast<int>(k);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vykainp/large_buffer.h"
@@ -24,6 +25,10 @@ struct Keyword {
     std::vector<KeywordOption> options;
     std::size_t data_begin = 0;  // its data lines lie in the bytes [data_begin, data_end)
     std::size_t data_end = 0;
+    // The *Part and the *Instance it stands in (indices into the deck's keywords), -1
+    // outside: the names it defines or uses belong there.
+    int part = -1;
+    int instance = -1;
 
     // The value of option key, or nullptr when the option is absent.
     const std::string_view* option(std::string_view key) const;
@@ -39,6 +44,11 @@ public:
     AbaqusDeck(const AbaqusDeck&) = delete;
     AbaqusDeck& operator=(const AbaqusDeck&) = delete;
 
+    // The name the messages give the deck: the file the user chose, of which the file
+    // read is a working copy. Set before load(); "vyk.inp" when none is given.
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return name_; }
+
     // Reads the file; false when it cannot be opened or read.
     bool load(const std::string& path);
     void set_text(std::string text);
@@ -49,7 +59,7 @@ public:
     // Line number (from 1) of a byte offset, for messages: the line within the file
     // that holds it, the deck or a file it includes.
     std::size_t line_number(std::size_t offset) const;
-    // The name of the file that holds a byte offset: "vyk.inp" or an included file.
+    // The name of the file that holds a byte offset: the deck's name or an included file.
     const std::string& file_of(std::size_t offset) const;
     // Why an "*Include" of the deck could not be read (its line and name), or "".
     const std::string& include_problem() const { return include_problem_; }
@@ -58,6 +68,14 @@ public:
     // Every keyword spelt name in any letter case, in deck order.
     std::vector<const Keyword*> find(std::string_view name) const;
     const Keyword* first(std::string_view name) const;
+
+    // The *Part and *Instance a keyword stands in, or nullptr outside one.
+    const Keyword* part_of(const Keyword& keyword) const {
+        return keyword.part < 0 ? nullptr : &keywords_[static_cast<std::size_t>(keyword.part)];
+    }
+    const Keyword* instance_of(const Keyword& keyword) const {
+        return keyword.instance < 0 ? nullptr : &keywords_[static_cast<std::size_t>(keyword.instance)];
+    }
 
 private:
     void index_keywords();
@@ -78,6 +96,7 @@ private:
     std::vector<Piece> pieces_;
     std::string include_problem_;
     std::vector<std::string> include_chain_;  // the files being included, outermost first
+    std::string name_ = "vyk.inp";
 
     // A deck file is read into huge-page backed memory: a file mapping costs a
     // fault for every small page on first touch, and on a virtual machine with

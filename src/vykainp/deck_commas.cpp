@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace vykainp {
 
@@ -37,7 +38,11 @@ int normalize_abaqus_commas(const std::string& folder, std::ostream& console) {
     OpenFile deck(platform::open_input_file(deck_path));
     if (!deck.file) {
         note(protocol.file, "Kann Datei abaqus.inp nicht oeffnen!\n");
-        note(protocol.file, "Bitte Inputdatei abaqus.inp anlegen!\n");
+        // A name that stands for no file (a FIFO, a device, a folder) is named as what it
+        // is: asking for the deck to be made would not help. The protocol is German.
+        const std::string refused =
+            platform::input_present(deck_path) ? platform::input_refusal_line(deck_path, "abaqus.inp", true) : "";
+        note(protocol.file, refused.empty() ? "Bitte Inputdatei abaqus.inp anlegen!\n" : (refused + "\n").c_str());
         return 1;
     }
     note(protocol.file, "Datei abaqus.inp geoeffnet\n");

@@ -39,11 +39,12 @@ bool close_checked_log(ImportRun& run) {
 
 }  // namespace
 
-const char* import_error_log_line(int code) {
+std::string import_error_log_line(int code, const std::string& deck_name) {
     switch (code) {
     case import_error_nodes:
-        return said("### Fehler beim Auslesen der Knoten, bitte vyk.inp ueberpruefen\n",
-                    "### Error reading the nodes, please check vyk.inp\n");
+        return text_printf(german() ? "### Fehler beim Auslesen der Knoten, bitte %s ueberpruefen\n"
+                                    : "### Error reading the nodes, please check %s\n",
+                           deck_name.c_str());
     case import_error_elements:
         return said(
             "### Fehler beim Auslesen der Elemente, bitte sicherstellen, dass Sie erlaubte "
@@ -98,7 +99,7 @@ int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
     // A file that could not be opened has already said so; a deck that could not be
     // read also gets the line of its code.
     if (outcome.kind == PassOutcome::import_error || outcome.code != import_error_none)
-        run.log(import_error_log_line(outcome.code));
+        run.log(import_error_log_line(outcome.code, run.deck.name()));
     run.print(said("vykainp mit Fehlern beendet! Bitte Logfile lesen!\n",
                    "vykainp finished with errors! Please read the log file!\n"));
     run.log(said("### vykainp mit Fehlern beendet!\n", "### vykainp finished with errors!\n"));
@@ -110,8 +111,8 @@ int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
     return outcome.kind == PassOutcome::open_failure || !log_written ? 1 : 0;
 }
 
-int vykainp_main(const std::string& folder, std::ostream& console) {
-    ImportRun run(folder, console);
+int vykainp_main(const std::string& folder, std::ostream& console, const std::string& deck_name) {
+    ImportRun run(folder, console, deck_name);
     // The messages speak the language of the user interface; a folder without a
     // dimension file that names English gets the German ones the program always wrote.
     const ReadResult<DimensionFile> dimensions = load_dimension_file(run.path(file_name::dimensions));

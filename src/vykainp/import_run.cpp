@@ -39,7 +39,10 @@ const ElementKind* element_kind_named(std::string_view name) {
     return nullptr;
 }
 
-ImportRun::ImportRun(std::string folder, std::ostream& console) : folder_(std::move(folder)), console_(console) {}
+ImportRun::ImportRun(std::string folder, std::ostream& console, const std::string& deck_name)
+    : folder_(std::move(folder)), console_(console) {
+    deck.set_name(deck_name);
+}
 
 ImportRun::~ImportRun() { close_log(); }
 

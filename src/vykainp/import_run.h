@@ -111,13 +111,17 @@ const ElementKind* element_kind_named(std::string_view name);
 
 class ImportRun {
 public:
-    ImportRun(std::string folder, std::ostream& console);
+    // deck_name: the name the messages give the deck "vyk.inp" of the folder, the file the
+    // user chose.
+    ImportRun(std::string folder, std::ostream& console, const std::string& deck_name = file_name::abaqus_deck);
     ~ImportRun();
     ImportRun(const ImportRun&) = delete;
     ImportRun& operator=(const ImportRun&) = delete;
 
     // Path of a file of the run's folder.
     std::string path(std::string_view name) const;
+    // The deck's name in messages.
+    const char* deck_name() const { return deck.name().c_str(); }
 
     // Opens "vykainp.log" emptied; false when it cannot be created.
     bool open_log();

@@ -132,13 +132,13 @@ void name_held_load(ImportRun& run, const MetafileDofs::Entry& force, std::vecto
     const std::string value = force.value_text();
     const std::string warning = german()
         ? text_printf(
-              "%svyk.inp: Knoten %lld ist am Freiheitsgrad %d gehalten (*Boundary) und belastet (*Cload "
+              "%s%s: Knoten %lld ist am Freiheitsgrad %d gehalten (*Boundary) und belastet (*Cload "
               "%s): das Lager nimmt die Last auf, sie verformt nichts",
-              warning_prefix, node, force.code.dof, value.c_str())
+              warning_prefix, run.deck_name(), node, force.code.dof, value.c_str())
         : text_printf(
-              "%svyk.inp: node %lld is held in degree of freedom %d (*Boundary) and loaded (*Cload %s): "
+              "%s%s: node %lld is held in degree of freedom %d (*Boundary) and loaded (*Cload %s): "
               "the support takes the load, which deforms nothing",
-              english_warning_prefix, node, force.code.dof, value.c_str());
+              english_warning_prefix, run.deck_name(), node, force.code.dof, value.c_str());
     run.warnings.push_back(warning);
     run.report(warning + "\n");
 }

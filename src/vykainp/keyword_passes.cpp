@@ -13,7 +13,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "formats/element_types.h"
 #include "formats/project_file_names.h"
+#include "platform/input_file.h"
 #include "vykainp/skipped_keywords.h"
 #include "vykainp/step_conditions.h"
 #include "vykainp/text_output.h"
@@ -135,14 +137,84 @@ bool member_position(const AbaqusDeck& deck, std::size_t offset, long long numbe
 
 }  // namespace
 
+DeckName split_instance(const AbaqusDeck& deck, std::string_view target) {
+    DeckName name;
+    name.name = target;
+    const std::size_t dot = target.find('.');
+    if (dot == std::string_view::npos || dot == 0) return name;
+    const std::string_view prefix = target.substr(0, dot);
+    for (const Keyword* instance : deck.find("Instance")) {
+        const std::string_view* own = instance->option("name");
+        if (own == nullptr || !equal_ignoring_case(*own, prefix)) continue;
+        name.name = target.substr(dot + 1);
+        name.instance = instance;
+        return name;
+    }
+    return name;
+}
+
+namespace {
+
+// Whether a keyword stands in an instance or in the part the instance is of.
+bool in_instance(const AbaqusDeck& deck, const Keyword& keyword, const Keyword& instance) {
+    if (deck.instance_of(keyword) == &instance) return true;
+    const Keyword* part = deck.part_of(keyword);
+    if (part == nullptr) return false;
+    const std::string_view* part_name = part->option("name");
+    const std::string_view* instanced = instance.option("part");
+    return part_name != nullptr && instanced != nullptr && equal_ignoring_case(*part_name, *instanced);
+}
+
+}  // namespace
+
+bool instance_is_single(const AbaqusDeck& deck, const Keyword& instance, std::string& problem) {
+    const std::string_view* part = instance.option("part");
+    if (part == nullptr) return true;
+    int count = 0;
+    for (const Keyword* other : deck.find("Instance")) {
+        const std::string_view* of = other->option("part");
+        if (of != nullptr && equal_ignoring_case(*of, *part)) ++count;
+    }
+    if (count <= 1) return true;
+    const std::string_view* name = instance.option("name");
+    problem = text_printf(german() ? "Instanz %s: Teil %s hat %d Instanzen, die Strukturdatei nimmt sein Netz nur "
+                                     "einmal auf.\n"
+                                   : "Instance %s: part %s has %d instances; the structure file takes its mesh only "
+                                     "once.\n",
+                          std::string(name != nullptr ? *name : std::string_view()).c_str(), std::string(*part).c_str(),
+                          count);
+    return false;
+}
+
+std::vector<const Keyword*> definitions_in_scope(const AbaqusDeck& deck, const std::vector<const Keyword*>& candidates,
+                                                 const DeckName& name, const Keyword* context) {
+    const Keyword* instance = name.instance;
+    const Keyword* part = nullptr;
+    if (instance == nullptr && context != nullptr) {
+        instance = deck.instance_of(*context);
+        if (instance == nullptr) part = deck.part_of(*context);
+    }
+    std::vector<const Keyword*> found;
+    for (const Keyword* candidate : candidates) {
+        const bool in_scope = instance != nullptr ? in_instance(deck, *candidate, *instance)
+            : part != nullptr                     ? deck.part_of(*candidate) == part
+                              : deck.part_of(*candidate) == nullptr && deck.instance_of(*candidate) == nullptr;
+        if (in_scope) found.push_back(candidate);
+    }
+    // A name the deck defines only in another scope is taken from there, as the import
+    // has always read the decks of other programs; one named through an instance is not.
+    if (found.empty() && name.instance == nullptr) found = candidates;
+    return found;
+}
+
 namespace {
 
 // Sets may list other sets among their members; a chain this deep is a loop.
 constexpr int deepest_set_nesting = 32;
 
 bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
-                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
-                         std::string& problem, int depth);
+                         std::string_view target, const Keyword* context, const Numbering& numbering,
+                         std::vector<long long>& members, std::string& problem, int depth);
 
 // Adds the members listed by one set card: numbers, and the members of the sets
 // that a set card names among them, as ABAQUS reads them.
@@ -193,39 +265,50 @@ bool append_set_card(const AbaqusDeck& deck, const Keyword& card, std::string_vi
                                       deck.line_number(i), quoted(field).c_str(), quoted(target).c_str());
                 return false;
             }
+            // A member of an instance's mesh named through the instance: "Part-1-1.12".
+            const DeckName qualified = split_instance(deck, field);
+            if (qualified.instance != nullptr && parse_int(qualified.name, member)) {
+                if (!instance_is_single(deck, *qualified.instance, problem)) return false;
+                if (!member_position(deck, i, member, numbering, members, problem)) return false;
+                continue;
+            }
             if (depth >= deepest_set_nesting) {
                 problem = text_printf(
                     german() ? "Zeile %zu: Menge %s enthaelt sich selbst.\n" : "Line %zu: set %s contains itself.\n",
                     deck.line_number(i), quoted(target).c_str());
                 return false;
             }
-            if (!collect_set_members(deck, keyword, option, field, numbering, members, problem, depth + 1))
+            if (!collect_set_members(deck, keyword, option, field, &card, numbering, members, problem, depth + 1))
                 return false;
         }
     }
     return true;
 }
 
-// Adds the members of the set named target, unsorted.
+// Adds the members of the set named target where it is used (context, nullptr for the
+// step), unsorted.
 bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
-                         std::string_view target, const Numbering& numbering, std::vector<long long>& members,
-                         std::string& problem, int depth) {
+                         std::string_view target, const Keyword* context, const Numbering& numbering,
+                         std::vector<long long>& members, std::string& problem, int depth) {
     // Cards of one name add up, as ABAQUS reads them; names are found in any
     // letter case. A node block that names a set (*Node, nset=) holds its members
     // too, and an element block its elements (*Element, elset=).
+    const DeckName name = split_instance(deck, target);
+    if (name.instance != nullptr && !instance_is_single(deck, *name.instance, problem)) return false;
     const bool nodes = equal_ignoring_case(keyword, "Nset");
     const std::string_view block = nodes ? "Node" : "Element";
-    std::vector<const Keyword*> definitions;
+    std::vector<const Keyword*> candidates;
     for (const Keyword& candidate : deck.keywords()) {
         const bool is_block = candidate.is(block);
         if (!is_block && !candidate.is(keyword)) continue;
-        const std::string_view* name = candidate.option(is_block ? (nodes ? "nset" : "elset") : option);
-        if (name != nullptr && equal_ignoring_case(*name, target)) definitions.push_back(&candidate);
+        const std::string_view* own = candidate.option(is_block ? (nodes ? "nset" : "elset") : option);
+        if (own != nullptr && equal_ignoring_case(*own, name.name)) candidates.push_back(&candidate);
     }
+    const std::vector<const Keyword*> definitions = definitions_in_scope(deck, candidates, name, context);
     if (definitions.empty()) {
         problem = text_printf(german() ? "Menge %s (*%s, %s=%s) nicht gefunden.\n" : "Set %s (*%s, %s=%s) not found.\n",
                               quoted(target).c_str(), quoted(keyword).c_str(), quoted(option).c_str(),
-                              quoted(target).c_str());
+                              quoted(name.name).c_str());
         return false;
     }
     for (const Keyword* definition : definitions) {
@@ -254,10 +337,13 @@ bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
 
 bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword, std::string_view option,
                          std::string_view target, const Numbering& numbering, std::vector<long long>& members,
-                         std::string& problem) {
+                         std::string& problem, const Keyword* context) {
     members.clear();
     long long single = 0;
-    if (parse_int(target, single)) {
+    // A node or element number, bare or named through an instance ("Part-1-1.12").
+    const DeckName qualified = split_instance(deck, target);
+    if (parse_int(qualified.name, single)) {
+        if (qualified.instance != nullptr && !instance_is_single(deck, *qualified.instance, problem)) return false;
         long long at = 0;
         if (!numbering.to_position(single, at)) {
             problem = !numbering.renumbered()
@@ -271,7 +357,7 @@ bool resolve_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
         members.push_back(at);
         return true;
     }
-    if (!collect_set_members(deck, keyword, option, target, numbering, members, problem, 0)) return false;
+    if (!collect_set_members(deck, keyword, option, target, context, numbering, members, problem, 0)) return false;
     // A node named by two cards is still one member.
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
@@ -389,10 +475,19 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
 PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (!run.deck_loaded) {
         if (!run.deck.load(run.path(file_name::abaqus_deck))) {
-            run.log(
-                said("Datei vyk.inp kann nicht ge\303\266ffnet werden.            \n\n"
-                     "Bitte \303\274berpr\303\274fen und Ixar            \nneu starten!",
-                     "File vyk.inp cannot be opened.            \n\nPlease check it and start again!"));
+            // A name that stands for no file (a FIFO, a device, a folder) is named as what
+            // it is: there is nothing to check in it.
+            const std::string path = run.path(file_name::abaqus_deck);
+            const std::string refused =
+                platform::input_present(path) ? platform::input_refusal_line(path, run.deck_name(), german()) : "";
+            if (!refused.empty()) {
+                run.log("### " + refused + "\n");
+                return PassOutcome::cannot_open(import_error_nodes);
+            }
+            run.log(text_printf(german() ? "Datei %s kann nicht ge\303\266ffnet werden.            \n\n"
+                                           "Bitte \303\274berpr\303\274fen und Ixar            \nneu starten!"
+                                         : "File %s cannot be opened.            \n\nPlease check it and start again!",
+                                run.deck_name()));
             return PassOutcome::cannot_open(import_error_nodes);
         }
         run.deck_loaded = true;
@@ -401,18 +496,22 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
     for (const auto& pair : section_pairs) {
         if (deck.find(pair[0]).size() != deck.find(pair[1]).size())
             return run.fail(import_error_constraints,
-                            text_printf(german() ? "Die Datei vyk.inp ist unvollstaendig: zu *%s fehlt *%s.\n"
-                                                 : "The file vyk.inp is incomplete: *%s lacks its *%s.\n",
-                                        pair[0], pair[1]));
+                            text_printf(german() ? "Die Datei %s ist unvollstaendig: zu *%s fehlt *%s.\n"
+                                                 : "The file %s is incomplete: *%s lacks its *%s.\n",
+                                        run.deck_name(), pair[0], pair[1]));
     }
     // ABAQUS/CAE closes a deck with its step; an assembly without one was cut short.
     if (!deck.find("Assembly").empty() && deck.find("End Step").empty())
         return run.fail(import_error_constraints,
-                        said("Die Datei vyk.inp ist unvollstaendig: zu *Assembly fehlt der Lastschritt (*Step).\n",
-                             "The file vyk.inp is incomplete: *Assembly lacks its load step (*Step).\n"));
+                        text_printf(german() ? "Die Datei %s ist unvollstaendig: zu *Assembly fehlt der Lastschritt "
+                                               "(*Step).\n"
+                                             : "The file %s is incomplete: *Assembly lacks its load step (*Step).\n",
+                                    run.deck_name()));
     std::vector<const Keyword*> blocks = deck.find("Node");
     if (blocks.empty())
-        return run.fail(import_error_nodes, said("vyk.inp: keine Knoten (*Node).\n", "vyk.inp: no nodes (*Node).\n"));
+        return run.fail(
+            import_error_nodes,
+            text_printf(german() ? "%s: keine Knoten (*Node).\n" : "%s: no nodes (*Node).\n", run.deck_name()));
 
     run.coordinates.clear();
     // Every array is reserved for the lines of the blocks, the most nodes they can
@@ -444,7 +543,9 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
         }
     }
     if (numbers.empty())
-        return run.fail(import_error_nodes, said("vyk.inp: keine Knoten (*Node).\n", "vyk.inp: no nodes (*Node).\n"));
+        return run.fail(
+            import_error_nodes,
+            text_printf(german() ? "%s: keine Knoten (*Node).\n" : "%s: no nodes (*Node).\n", run.deck_name()));
     std::string problem;
     if (!number_in_file_order(run, deck, "Knoten", "Node", numbers, run.nodes, problem))
         return run.fail(import_error_nodes, problem);
@@ -670,6 +771,57 @@ bool is_left_out_element(const AbaqusDeck& deck, long long number) {
     return false;
 }
 
+namespace {
+
+// Says what the project's solver makes of a block's elements where that is not the
+// element the deck names: the structure file keeps an element's nodes, and the solver
+// takes the formulation its type has (8-node bricks with incompatible modes, 20-node
+// bricks by the integration order of the solver page), whatever the deck asked for.
+// Wedges are said by their split.
+void name_solver_element(ImportRun& run, const Keyword& block, std::string_view type) {
+    const int nodes = solid_nodes(type);
+    if (is_wedge(nodes)) return;
+    const ElementKind* kind = solid_kind(type);
+    const std::string deck_type(type);
+    if (kind->structure_type == element_type::hexahedron20) {
+        // A new project's solver page stands at order 1: reduced integration.
+        const std::string german_line = text_printf(
+            "type=%s: der Solver des Projekts rechnet Hexaeder mit 20 Knoten bei der Integrationsordnung 1 oder 2 der "
+            "Solver-Seite (voreingestellt: 1) als C3D20R, bei jeder anderen als C3D20",
+            deck_type.c_str());
+        const std::string english_line = text_printf(
+            "type=%s: the project's solver runs 20-node hexahedra as C3D20R at the solver page's integration order 1 "
+            "or 2 (preset: 1), as C3D20 at any other",
+            deck_type.c_str());
+        if (equal_ignoring_case(type, "C3D20R")) {
+            // The element the deck names, unless the order is changed: no warning.
+            const std::string name(block.name);
+            run.report(german() ? text_printf("%s, Zeile %zu: *%s %s\n", run.deck.file_of(block.offset).c_str(),
+                                              run.deck.line_number(block.offset), name.c_str(), german_line.c_str())
+                                : text_printf("%s, line %zu: *%s %s\n", run.deck.file_of(block.offset).c_str(),
+                                              run.deck.line_number(block.offset), name.c_str(), english_line.c_str()));
+            return;
+        }
+        const std::string warning = warning_line(run.deck, block, german_line, english_line);
+        run.warnings.push_back(warning);
+        run.report(warning + "\n");
+        return;
+    }
+    const char* solved = element_type_facts(kind->structure_type).calculix_name;
+    if (equal_ignoring_case(type, solved)) return;
+    const bool incompatible_modes = kind->structure_type == element_type::hexahedron8;
+    const std::string warning =
+        warning_line(run.deck, block,
+                     text_printf("type=%s: der Solver des Projekts rechnet diese Elemente als %s%s", deck_type.c_str(),
+                                 solved, incompatible_modes ? " (inkompatible Moden)" : ""),
+                     text_printf("type=%s: the project's solver runs these elements as %s%s", deck_type.c_str(), solved,
+                                 incompatible_modes ? " (incompatible modes)" : ""));
+    run.warnings.push_back(warning);
+    run.report(warning + "\n");
+}
+
+}  // namespace
+
 PassOutcome read_abaqus_elements(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     std::vector<const Keyword*> blocks = deck.find("Element");
@@ -738,20 +890,27 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
             run.report(warning + "\n");
             continue;
         }
-        // Reduced integration, incompatible modes and the like have no place in the
-        // structure file: the element is taken with full integration, and says so.
-        const std::size_t digits = type.find_first_not_of("0123456789", 3);
-        if (digits != std::string_view::npos) {
-            const std::string full(type.substr(0, digits));
+        name_solver_element(run, *block, type);
+        const std::size_t before = numbers.size();
+        const long long wedges_before = wedges.wedges;
+        if (!read_element_block(run, *block, solid_nodes(type), wedges, numbers, problem))
+            return run.fail(import_error_elements, problem);
+        // The split keeps a linear wedge's nodes but not its stiffness.
+        if (solid_nodes(type) == 6 && wedges.wedges > wedges_before) {
+            const long long count = wedges.wedges - wedges_before;
             const std::string warning = warning_line(
-                deck, *block, "type=" + std::string(type) + " wird als " + full + " mit voller Integration uebernommen",
-                "type=" + std::string(type) + " is imported as " + full + " with full integration");
+                deck, *block,
+                text_printf("type=%s: %lld lineare Keile als %lld lineare Tetraeder (C3D4) uebernommen; lineare "
+                            "Tetraeder sind in Biegung viel steifer, die Verschiebungen werden deutlich zu klein "
+                            "(besser mit quadratischen Keilen C3D15 vernetzen, die als C3D10 uebernommen werden)",
+                            std::string(type).c_str(), count, 3 * count),
+                text_printf("type=%s: %lld linear wedges imported as %lld linear tetrahedra (C3D4); linear "
+                            "tetrahedra are much stiffer in bending, the displacements come out far too small "
+                            "(better mesh with quadratic wedges, C3D15, which are imported as C3D10)",
+                            std::string(type).c_str(), count, 3 * count));
             run.warnings.push_back(warning);
             run.report(warning + "\n");
         }
-        const std::size_t before = numbers.size();
-        if (!read_element_block(run, *block, solid_nodes(type), wedges, numbers, problem))
-            return run.fail(import_error_elements, problem);
         run.elements.blocks.push_back({block->offset, before, numbers.size()});
     }
     if (numbers.empty()) return PassOutcome::error(import_error_elements);
@@ -795,7 +954,8 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
     const AbaqusDeck& deck = run.deck;
     if (deck.find("Elastic").empty())
         return run.fail(import_error_materials,
-                        said("vyk.inp: kein Material mit *Elastic.\n", "vyk.inp: no material with *Elastic.\n"));
+                        text_printf(german() ? "%s: kein Material mit *Elastic.\n" : "%s: no material with *Elastic.\n",
+                                    run.deck_name()));
     TextFileWriter file;
     if (!file.open(run.path(metafile::materials))) return run.cannot_open_target();
     std::vector<std::string_view> fields;
@@ -814,18 +974,19 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         const auto keyword_line = [&deck, &block] { return deck.line_number(block.offset); };
         std::size_t i = 0;
         if (!first_data_line(deck, block, fields, i))
-            return run.fail(import_error_materials,
-                            text_printf(german() ? "vyk.inp, Zeile %zu: *%.*s ohne Werte.\n"
-                                                 : "vyk.inp, line %zu: *%.*s without values.\n",
-                                        keyword_line(), static_cast<int>(block.name.size()), block.name.data()));
+            return run.fail(
+                import_error_materials,
+                text_printf(german() ? "%s, Zeile %zu: *%.*s ohne Werte.\n" : "%s, line %zu: *%.*s without values.\n",
+                            deck.file_of(block.offset).c_str(), keyword_line(), static_cast<int>(block.name.size()),
+                            block.name.data()));
         if (!elastic) {
             double density = 0.0;
             if (fields.empty() || !parse_real(fields[0], density) || density < 0.0)
-                return run.fail(
-                    import_error_materials,
-                    text_printf(german() ? "vyk.inp, Zeile %zu: Dichte %s ist keine Zahl ab 0.\n"
-                                         : "vyk.inp, line %zu: density %s is no number from 0 up.\n",
-                                deck.line_number(i), quoted(fields.empty() ? std::string_view() : fields[0]).c_str()));
+                return run.fail(import_error_materials,
+                                text_printf(german() ? "%s, Zeile %zu: Dichte %s ist keine Zahl ab 0.\n"
+                                                     : "%s, line %zu: density %s is no number from 0 up.\n",
+                                            deck.file_of(i).c_str(), deck.line_number(i),
+                                            quoted(fields.empty() ? std::string_view() : fields[0]).c_str()));
             continue;
         }
         // Only an isotropic material has a place in the structure file; the
@@ -834,28 +995,27 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         if (type != nullptr && !equal_ignoring_case(*type, "ISOTROPIC") && !equal_ignoring_case(*type, "ISO"))
             return run.fail(
                 import_error_materials,
-                text_printf(
-                    german()
-                        ? "vyk.inp, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe.\n"
-                        : "vyk.inp, line %zu: *Elastic, type=%s is not supported, only isotropic materials are.\n",
-                    keyword_line(), quoted(*type).c_str()));
+                text_printf(german()
+                                ? "%s, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe.\n"
+                                : "%s, line %zu: *Elastic, type=%s is not supported, only isotropic materials are.\n",
+                            deck.file_of(block.offset).c_str(), keyword_line(), quoted(*type).c_str()));
         DeckMaterial material;
         material.name = current_material;
         if (fields.size() < 2 || !parse_real(fields[0], material.young) || !parse_real(fields[1], material.poisson))
             return run.fail(
                 import_error_materials,
-                text_printf(german() ? "vyk.inp, Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder "
+                text_printf(german() ? "%s, Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder "
                                        "sind fehlerhaft.\n"
-                                     : "vyk.inp, line %zu: Young's modulus and Poisson's ratio are missing or wrong.\n",
-                            deck.line_number(i)));
+                                     : "%s, line %zu: Young's modulus and Poisson's ratio are missing or wrong.\n",
+                            deck.file_of(i).c_str(), deck.line_number(i)));
         if (!(material.young > 0.0) || !(material.poisson > -1.0 && material.poisson < 0.5))
             return run.fail(
                 import_error_materials,
                 text_printf(
-                    german()
-                        ? "vyk.inp, Zeile %zu: E = %s und nu = %s: E muss ueber 0 und nu zwischen -1 und 0,5 liegen.\n"
-                        : "vyk.inp, line %zu: E = %s and nu = %s: E must be above 0 and nu between -1 and 0.5.\n",
-                    deck.line_number(i), quoted(fields[0]).c_str(), quoted(fields[1]).c_str()));
+                    german() ? "%s, Zeile %zu: E = %s und nu = %s: E muss ueber 0 und nu zwischen -1 und 0,5 liegen.\n"
+                             : "%s, line %zu: E = %s and nu = %s: E must be above 0 and nu between -1 and 0.5.\n",
+                    deck.file_of(i).c_str(), deck.line_number(i), quoted(fields[0]).c_str(),
+                    quoted(fields[1]).c_str()));
         file.write(fields[0]);
         file.write(" ");
         file.write(fields[1]);
@@ -881,24 +1041,25 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
     std::string problem;
     for (const Keyword* section : sections) {
         const auto line = [&deck, section] { return deck.line_number(section->offset); };
+        const auto file = [&deck, section] { return deck.file_of(section->offset).c_str(); };
         const std::string_view* elset = section->option("elset");
         const std::string_view* name = section->option("material");
         if (elset == nullptr || name == nullptr)
             return run.fail(import_error_materials,
-                            text_printf(german() ? "vyk.inp, Zeile %zu: *Solid Section braucht elset= und material=.\n"
-                                                 : "vyk.inp, line %zu: *Solid Section needs elset= and material=.\n",
-                                        line()));
+                            text_printf(german() ? "%s, Zeile %zu: *Solid Section braucht elset= und material=.\n"
+                                                 : "%s, line %zu: *Solid Section needs elset= and material=.\n",
+                                        file(), line()));
         int found = -1;
         for (std::size_t m = 0; m < materials.size() && found < 0; ++m)
             if (equal_ignoring_case(materials[m].name, *name)) found = static_cast<int>(m);
         if (found < 0)
             return run.fail(import_error_materials,
-                            text_printf(german() ? "vyk.inp, Zeile %zu: Material %s hat keine Werte (*Elastic).\n"
-                                                 : "vyk.inp, line %zu: material %s has no *Elastic.\n",
-                                        line(), quoted(*name).c_str()));
-        if (!resolve_set_members(deck, "Elset", "elset", *elset, run.elements, members, problem))
+                            text_printf(german() ? "%s, Zeile %zu: Material %s hat keine Werte (*Elastic).\n"
+                                                 : "%s, line %zu: material %s has no *Elastic.\n",
+                                        file(), line(), quoted(*name).c_str()));
+        if (!resolve_set_members(deck, "Elset", "elset", *elset, run.elements, members, problem, section))
             return run.fail(import_error_materials,
-                            text_printf(german() ? "vyk.inp, Zeile %zu: " : "vyk.inp, line %zu: ", line()) + problem);
+                            text_printf(german() ? "%s, Zeile %zu: " : "%s, line %zu: ", file(), line()) + problem);
         for (long long e : members) {
             long long first = 0, last = 0;
             run.output_elements(e, first, last);
@@ -1042,13 +1203,13 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
                 const int from = std::max(first, 4);
                 const std::string warning = german()
                     ? text_printf(
-                          "%svyk.inp, Zeile %zu: *Boundary an den Freiheitsgraden %d bis %d wird "
+                          "%s%s, Zeile %zu: *Boundary an den Freiheitsgraden %d bis %d wird "
                           "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
-                          warning_prefix, deck.line_number(i), from, last)
+                          warning_prefix, deck.file_of(i).c_str(), deck.line_number(i), from, last)
                     : text_printf(
-                          "%svyk.inp, line %zu: *Boundary on the degrees of freedom %d to %d is "
+                          "%s%s, line %zu: *Boundary on the degrees of freedom %d to %d is "
                           "not imported (solid elements have 1 to 3 only)",
-                          english_warning_prefix, deck.line_number(i), from, last);
+                          english_warning_prefix, deck.file_of(i).c_str(), deck.line_number(i), from, last);
                 run.warnings.push_back(warning);
                 run.report(warning + "\n");
                 last = 3;

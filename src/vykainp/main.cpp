@@ -1,9 +1,15 @@
 // vykainp: converts the ABAQUS deck "vyk.inp" of the current folder into the
-// structure, constraints and surface-load files. It takes no arguments: a call with
-// any is refused before a file is touched.
+// structure, constraints and surface-load files. It takes one option, with which the
+// caller names the file the user chose, of which "vyk.inp" is the working copy:
+//     vykainp --deck-name=NAME
+// every message then names the deck NAME. A call with any other word is refused before
+// a file is touched.
 #include <malloc.h>
 
+#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "formats/console_frame.h"
 #include "formats/project_file_names.h"
@@ -17,15 +23,30 @@ int main(int argc, char** argv) {
     // pages the last one touched. A run is short, and what it frees stays its own.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    // No word but "--help": a call with any other is refused before a file is touched.
+    // The deck's name is taken out before the frame sees the words: with it as without
+    // it, no other word but "--help" is taken.
+    static const char deck_name_option[] = "--deck-name=";
+    const std::size_t option_length = sizeof deck_name_option - 1;
+    std::string deck_name = file_name::abaqus_deck;
+    std::vector<char*> words_left(argv, argv + argc);
+    for (std::size_t k = 1; k < words_left.size(); ++k) {
+        if (std::strncmp(words_left[k], deck_name_option, option_length) != 0 || words_left[k][option_length] == '\0')
+            continue;
+        deck_name = words_left[k] + option_length;
+        words_left.erase(words_left.begin() + static_cast<std::ptrdiff_t>(k));
+        break;
+    }
+    words_left.push_back(nullptr);
     static const console_frame::Words words{};
     const console_frame::Program program{
         "vykainp",
         "",
         "Wandelt das ABAQUS-Deck \"vyk.inp\" des Arbeitsverzeichnisses in die Struktur-, Randbedingungs- und "
-        "Flaechenlastdatei.",
+        "Flaechenlastdatei.\nMit --deck-name=NAME nennen die Meldungen das Deck NAME: die Datei, deren Kopie "
+        "\"vyk.inp\" ist.",
         "Converts the ABAQUS deck \"vyk.inp\" of the working folder into the structure, constraints and "
-        "surface-load files.",
+        "surface-load files.\nWith --deck-name=NAME the messages name the deck NAME: the file of which \"vyk.inp\" "
+        "is a copy.",
         file_name::vykainp_log,
         false,
         0,
@@ -40,5 +61,6 @@ int main(int argc, char** argv) {
          vykainp::metafile::materials, vykainp::metafile::boundary, vykainp::metafile::constraint_codes,
          vykainp::metafile::loads, vykainp::metafile::force_lines, vykainp::metafile::pressures,
          vykainp::metafile::pressure_sets, vykainp::metafile::surface_rows}};
-    return console_frame::run(program, argc, argv, ".", [] { return vykainp::vykainp_main(".", std::cout); });
+    return console_frame::run(program, static_cast<int>(words_left.size() - 1), words_left.data(), ".",
+                              [&deck_name] { return vykainp::vykainp_main(".", std::cout, deck_name); });
 }

@@ -104,6 +104,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         int face = 0;
         double pressure = 0.0;
         std::size_t offset = 0;
+        const Keyword* block = nullptr;
     };
     std::vector<FacePressure> face_pressures;
     std::vector<std::string_view> fields;
@@ -124,6 +125,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                 load.target = fields[0];
                 load.face = type[1] - '0';
                 load.offset = i;
+                load.block = block;
                 face_pressures.push_back(load);
                 continue;
             }
@@ -196,19 +198,23 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                 import_error_surface_loads,
                 said("Metadatei pressure.txt ist fehlerhaft.\n", "The metafile pressure.txt is damaged.\n"));
         std::string_view surface = without_comma(words[w]);
-        const Keyword* definition = nullptr;
+        // A surface of a part is named through an instance of it ("Part-1-1.Surf-1"); the
+        // loads stand in the step, where any other name is one of the assembly.
+        const DeckName name = split_instance(deck, surface);
+        if (name.instance != nullptr && !instance_is_single(deck, *name.instance, problem))
+            return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + problem);
+        std::vector<const Keyword*> candidates;
         for (const Keyword* candidate : deck.find("Surface")) {
-            const std::string_view* name = candidate->option("name");
-            if (name != nullptr && equal_ignoring_case(*name, surface)) {
-                definition = candidate;
-                break;
-            }
+            const std::string_view* own = candidate->option("name");
+            if (own != nullptr && equal_ignoring_case(*own, name.name)) candidates.push_back(candidate);
         }
+        candidates = definitions_in_scope(deck, candidates, name, nullptr);
+        const Keyword* definition = candidates.empty() ? nullptr : candidates.front();
         if (definition == nullptr)
             return run.fail(import_error_surface_loads,
                             text_printf(german() ? "Flaeche %s (*Surface, name=%s) nicht gefunden.\n"
                                                  : "Surface %s (*Surface, name=%s) not found.\n",
-                                        std::string(surface).c_str(), std::string(surface).c_str()));
+                                        std::string(surface).c_str(), std::string(name.name).c_str()));
         const std::string_view* type = definition->option("type");
         if (type != nullptr && !equal_ignoring_case(*type, "ELEMENT"))
             return run.fail(
@@ -233,7 +239,8 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                                          : "Line %zu: face %s does not exist on the element type of %d nodes.\n",
                                 deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
                                 run.kind->nodes));
-            if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.elements, members, problem))
+            // Its element sets are those of the part or assembly that defines it.
+            if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.elements, members, problem, definition))
                 return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + problem);
             out.append(fields[0]);
             out.append(text_printf(" %d ", face));
@@ -247,12 +254,13 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     }
     for (const FacePressure& load : face_pressures) {
         long long number = 0;
-        if (parse_int(load.target, number) && is_left_out_element(deck, number)) {
+        if (parse_int(split_instance(deck, load.target).name, number) && is_left_out_element(deck, number)) {
             // The element itself was left out (a shell beside the solids): so is its load.
             const std::string warning = text_printf(
-                german() ? "%svyk.inp, Zeile %zu: *Dload auf Element %lld wird nicht uebernommen (kein Volumenelement)"
-                         : "%svyk.inp, line %zu: *Dload on element %lld is not imported (no solid element)",
-                german() ? warning_prefix : english_warning_prefix, deck.line_number(load.offset), number);
+                german() ? "%s%s, Zeile %zu: *Dload auf Element %lld wird nicht uebernommen (kein Volumenelement)"
+                         : "%s%s, line %zu: *Dload on element %lld is not imported (no solid element)",
+                german() ? warning_prefix : english_warning_prefix, deck.file_of(load.offset).c_str(),
+                deck.line_number(load.offset), number);
             run.warnings.push_back(warning);
             run.report(warning + "\n");
             continue;
@@ -264,7 +272,7 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                 text_printf(german() ? "Zeile %zu: Elementseite P%d gibt es beim Elementtyp mit %d Knoten nicht.\n"
                                      : "Line %zu: face P%d does not exist on the element type of %d nodes.\n",
                             deck.line_number(load.offset), load.face, run.kind->nodes));
-        if (!resolve_set_members(deck, "Elset", "elset", load.target, run.elements, members, problem))
+        if (!resolve_set_members(deck, "Elset", "elset", load.target, run.elements, members, problem, load.block))
             return run.fail(import_error_surface_loads,
                             text_printf(german() ? "Zeile %zu: Flaechenlasten: " : "Line %zu: surface loads: ",
                                         deck.line_number(load.offset)) +

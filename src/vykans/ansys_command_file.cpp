@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ namespace vykans {
 EntryIndex g_current_element_type = no_entry;
 EntryIndex g_current_material = no_entry;
 std::int32_t g_read_errors = 0;
+std::int32_t g_read_warnings = 0;
 bool g_line_has_non_finite = false;
 std::int32_t g_highest_element_number = 0;
 
@@ -139,17 +142,30 @@ std::int32_t integer_of(std::string_view token) {
     return clamp32(std::strtoll(std::string(token).c_str(), nullptr, 10));
 }
 
+// The first hexadecimal number of the line being read ("0X1P3"), or empty.
+std::string g_line_hex_number;
+
 // strtod's reading of a token; a token from_chars takes whole is read without a copy.
 double real_of(std::string_view token) {
     double value = 0;
     const std::from_chars_result r = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (!(r.ec == std::errc() && r.ptr == token.data() + token.size()))
-        value = std::strtod(std::string(token).c_str(), nullptr);
+    if (!(r.ec == std::errc() && r.ptr == token.data() + token.size())) {
+        const std::string text(token);
+        char* end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        // strtod takes hexadecimal numbers too ("0X1P3" as 8), which no reader of the
+        // project takes: the line is refused.
+        const std::string_view read(text.c_str(), static_cast<std::size_t>(end - text.c_str()));
+        if (read.find_first_of("xX") != std::string_view::npos && g_line_hex_number.empty()) g_line_hex_number = text;
+    }
     // A number beyond a double ("1e400") or no number at all ("nan") would reach the
     // model as inf or nan: the line is refused.
     if (!std::isfinite(value)) g_line_has_non_finite = true;
     return value;
 }
+
+// Whether the line read so far holds a number that is refused.
+bool line_has_refused_number() { return g_line_has_non_finite || !g_line_hex_number.empty(); }
 
 struct CommandNeeds {
     const char* command;
@@ -159,8 +175,9 @@ struct CommandNeeds {
 // Commands that store a record; a shorter line is refused and counted. NBLOCK and
 // EBLOCK open a block of fixed-width lines.
 constexpr CommandNeeds command_needs[] = {
-    {"MP", 4},  {"ET", 3}, {"N", 5}, {"EN", 3},  {"E", 2},      {"EMORE", 1},  {"TYPE", 2},
-    {"MAT", 2}, {"D", 4},  {"F", 4}, {"SFE", 6}, {"NBLOCK", 1}, {"EBLOCK", 1},
+    {"MP", 4},     {"ET", 3},     {"N", 5},  {"EN", 3},   {"E", 2},    {"EMORE", 1},
+    {"TYPE", 2},   {"MAT", 2},    {"D", 4},  {"F", 4},    {"SFE", 6},  {"NBLOCK", 1},
+    {"EBLOCK", 1}, {"MPDATA", 5}, {"SF", 4}, {"ACEL", 1}, {"NSEL", 1},
 };
 
 const CommandNeeds* find_command(std::string_view word) {
@@ -340,58 +357,6 @@ bool read_plain_node_line(const char* line, std::size_t length, AnsysModel* mode
     if (p != end) return false;
     add_node(model, &node);
     return true;
-}
-
-void read_command(std::string_view command, const std::vector<std::string_view>& t, long line, AnsysModel* model,
-                  AnsysLoads* loads) {
-    if (command == "MP") {
-        AnsysProperty p{std::string(t[1]), integer_of(t[2]), real_of(t[3])};
-        add_material_property(model, &p);
-    } else if (command == "ET") {
-        AnsysElementType type{integer_of(t[1]), std::string(t[2])};
-        add_element_type(model, &type);
-    } else if (command == "N") {
-        AnsysNode n{integer_of(t[1]), real_of(t[2]), real_of(t[3]), real_of(t[4])};
-        add_node(model, &n);
-    } else if (command == "EN") {
-        read_element(t, 2, integer_of(t[1]), model);
-    } else if (command == "E") {
-        read_element(t, 1, g_highest_element_number == INT32_MAX ? INT32_MAX : g_highest_element_number + 1, model);
-    } else if (command == "EMORE") {
-        if (model->elements.empty()) {
-            count_read_errors(1);  // nothing to continue
-            return;
-        }
-        fill_slots(model, t, 1, 9);
-        AnsysElement& last = model->elements.back();
-        const long long count = static_cast<long long>(last.node_count) + static_cast<long long>(t.size()) - 1;
-        last.node_count = count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
-    } else if (command == "TYPE") {
-        const AnsysElementType* type = find_element_type(*model, integer_of(t[1]));
-        g_current_element_type = type ? static_cast<EntryIndex>(type - model->element_types.data()) : no_entry;
-    } else if (command == "MAT") {
-        const AnsysMaterial* material = find_material(*model, integer_of(t[1]));
-        g_current_material = material ? static_cast<EntryIndex>(material - model->materials.data()) : no_entry;
-    } else if (command == "D" || command == "F") {
-        AnsysNodeLoad load{integer_of(t[1]), std::string(t[2]), real_of(t[3]), line};
-        if (command == "D")
-            add_constraint(loads, &load);
-        else
-            add_force(loads, &load);
-    } else if (command == "SFE") {
-        AnsysFaceLoad f{integer_of(t[1]), integer_of(t[2]), std::string(t[3]), real_of(t[4]), real_of(t[5])};
-        add_face_load(loads, &f);
-    }
-}
-
-// Whether an MP line gives an elastic constant no solid can have: the solver would
-// refuse the model much later, far from the line that caused it.
-bool elastic_constant_out_of_range(const std::vector<std::string_view>& t) {
-    if (t[0] != "MP") return false;
-    const double value = real_of(t[3]);
-    if (t[1] == "EX") return !(value > 0.0);
-    if (t[1] == "NUXY" || t[1] == "PRXY") return !(value > -1.0 && value < 0.5);
-    return false;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -651,6 +616,508 @@ void reserve_for(std::size_t bytes, AnsysModel* model) {
     }
 }
 
+// ---- commands of a line ------------------------------------------------------------
+
+void count_read_warning() {
+    if (g_read_warnings < INT32_MAX) ++g_read_warnings;
+}
+
+// A line as the messages show it: without the blanks around it, cut after 60 characters.
+std::string shown_line(std::string_view text) {
+    text = trimmed(text);
+    if (text.size() <= 60) return std::string(text);
+    return std::string(text.substr(0, 57)) + "...";
+}
+
+// Field k of a line, empty where the line ends before it.
+std::string_view field(const std::vector<std::string_view>& t, std::size_t k) {
+    return k < t.size() ? t[k] : std::string_view();
+}
+
+// Whether a value field holds a number; a blank field is 0. A table ("%LOADTAB%") or
+// a parameter name holds none: its value is known only to ANSYS.
+bool is_number(std::string_view token) {
+    if (token.empty()) return true;
+    double value = 0;
+    const std::from_chars_result r = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (r.ec == std::errc() && r.ptr == token.data() + token.size()) return true;
+    const std::string text(token);
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+}
+
+bool is_release_mark(std::string_view token) {
+    return token.size() >= 2 && token[0] == 'R' && std::isdigit(static_cast<unsigned char>(token[1]));
+}
+
+// The material labels the material file holds.
+bool is_material_label_held(std::string_view label) {
+    return label == "EX" || label == "NUXY" || label == "PRXY" || label == "DENS" || label == "ALPX" || label == "C";
+}
+
+// Whether a value is an elastic constant no solid can have: the solver would refuse
+// the model much later, far from the line that caused it.
+bool elastic_constant_out_of_range(std::string_view label, double value) {
+    if (label == "EX") return !(value > 0.0);
+    if (label == "NUXY" || label == "PRXY") return !(value > -1.0 && value < 0.5);
+    return false;
+}
+
+// Commands that hold nothing of the model: processors and sessions, comments and
+// titles, display, plots and lists, output and solution controls of a linear static
+// run, component definitions and the temperatures of material tables (MPDATA names
+// what it cannot take). They pass without a word.
+constexpr std::string_view commands_without_model_data[] = {
+    "C***",      "/COM",    "/TITLE",   "/STITLE", "/PREP7",  "/SOLU",   "/POST1",   "/POST26", "FINISH",  "SOLVE",
+    "/BATCH",    "/NOPR",   "/GOPR",    "/GO",     "/NOLIST", "/UNITS",  "/FILNAME", "/CWD",    "/CONFIG", "/NERR",
+    "/OUTPUT",   "/VIEW",   "/ANGLE",   "/AUTO",   "/REPLOT", "/PNUM",   "/NUMBER",  "/PLOPTS", "/TRIAD",  "/SHOW",
+    "/GRAPHICS", "/DEVICE", "/RGB",     "/COLOR",  "/PSF",    "/PBC",    "/PSYMB",   "/ESHAPE", "/EDGE",   "/FACET",
+    "/VUP",      "/DIST",   "/FOCUS",   "/ZOOM",   "/WINDOW", "/TYPE",   "/UIS",     "/MENU",   "/GFILE",  "/USER",
+    "/VSCALE",   "/DSCALE", "/CONTOUR", "/HEADER", "/PAGE",   "/FORMAT", "/WAIT",    "/STATUS", "*STATUS", "EPLOT",
+    "NPLOT",     "APLOT",   "KPLOT",    "LPLOT",   "VPLOT",   "GPLOT",   "PLDISP",   "PLNSOL",  "PLESOL",  "PRNSOL",
+    "PRESOL",    "PRRSOL",  "NLIST",    "ELIST",   "DLIST",   "FLIST",   "SFLIST",   "SFELIST", "MPLIST",  "ETLIST",
+    "KLIST",     "LLIST",   "ALIST",    "VLIST",   "CMLIST",  "STAT",    "SET",      "SAVE",    "OUTRES",  "OUTPR",
+    "ERESX",     "EQSLV",   "AUTOTS",   "NSUBST",  "TIME",    "KBC",     "DELTIM",   "CNVTOL",  "DOF",     "KEYW",
+    "SHPP",      "CMBLOCK", "CM",       "MPTEMP",
+};
+
+bool holds_no_model_data(std::string_view word) {
+    for (std::string_view c : commands_without_model_data)
+        if (word == c) return true;
+    return false;
+}
+
+// Commands that change the node selection in ways not followed here (by elements,
+// areas, components): the nodes selected are not known after them.
+bool changes_node_selection(std::string_view word) {
+    return word == "NSLE" || word == "NSLA" || word == "NSLL" || word == "NSLK" || word == "NSLV" || word == "CMSEL";
+}
+
+// The commands of the lines, with what they leave for the lines after them: the node
+// selection (NSEL, ALLSEL) that ALL in D, F and SF stands for, the selection
+// tolerance, whether coordinates are Cartesian, and an SFE line whose values follow
+// on the next line.
+class CommandReader {
+public:
+    CommandReader(const std::string& path, std::FILE* console, AnsysModel* model, AnsysLoads* loads)
+        : path_(path), console_(console), model_(model), loads_(loads) {}
+
+    // A line whose command is in the table and has the tokens it needs.
+    void command(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        const std::string_view c = t[0];
+        if (c == "MP") {
+            material_property(t[1], t[2], t[3], line);
+            if (!is_material_label_held(t[1])) not_held_material(line, text);
+        } else if (c == "MPDATA") {
+            material_data(t, line, text);
+        } else if (c == "ET") {
+            AnsysElementType type{integer_of(t[1]), std::string(t[2])};
+            add_element_type(model_, &type);
+        } else if (c == "N") {
+            AnsysNode n{integer_of(t[1]), real_of(t[2]), real_of(t[3]), real_of(t[4])};
+            add_node(model_, &n);
+        } else if (c == "EN") {
+            read_element(t, 2, integer_of(t[1]), model_);
+        } else if (c == "E") {
+            read_element(t, 1, g_highest_element_number == INT32_MAX ? INT32_MAX : g_highest_element_number + 1,
+                         model_);
+        } else if (c == "EMORE") {
+            if (model_->elements.empty()) {
+                count_read_errors(1);  // nothing to continue
+                return;
+            }
+            fill_slots(model_, t, 1, 9);
+            AnsysElement& last = model_->elements.back();
+            const long long count = static_cast<long long>(last.node_count) + static_cast<long long>(t.size()) - 1;
+            last.node_count = count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+        } else if (c == "TYPE") {
+            const AnsysElementType* type = find_element_type(*model_, integer_of(t[1]));
+            g_current_element_type = type ? static_cast<EntryIndex>(type - model_->element_types.data()) : no_entry;
+        } else if (c == "MAT") {
+            const AnsysMaterial* material = find_material(*model_, integer_of(t[1]));
+            g_current_material = material ? static_cast<EntryIndex>(material - model_->materials.data()) : no_entry;
+        } else if (c == "D") {
+            constraint(t, line, text);
+        } else if (c == "F") {
+            force(t, line, text);
+        } else if (c == "SF") {
+            node_pressure(t, line, text);
+        } else if (c == "SFE") {
+            face_load(t, line, text);
+        } else if (c == "ACEL") {
+            acceleration(t, line, text);
+        } else if (c == "NSEL") {
+            select_nodes(t, line, text);
+        }
+    }
+
+    // A line whose first word is no command of the table: named as not imported,
+    // unless it holds no model data or is no command at all (the numbers of a block
+    // that is passed over, its format line).
+    void other(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        const std::string_view word = t[0];
+        if (word.empty()) return;
+        const unsigned char first = static_cast<unsigned char>(word[0]);
+        if (!(std::isalpha(first) || first == '/' || first == '*' || first == '~' || first == '_')) return;
+        if (holds_no_model_data(word)) return;
+        if (word == "ALLSEL") {
+            select_all(1);
+            return;
+        }
+        if (word == "SELTOL" && is_number(field(t, 1))) {
+            tolerance_given_ = !field(t, 1).empty();
+            tolerance_ = real_of(field(t, 1));
+            return;
+        }
+        const std::string_view option = field(t, 1);
+        if (word == "ANTYPE" && (option.empty() || option == "0" || option == "STATIC" || option == "STAT")) return;
+        if (word == "CSYS") {
+            cartesian_ = option.empty() || option == "0";
+            if (cartesian_) return;
+        }
+        if (changes_node_selection(word)) return lose_selection(line, text);
+        warn(line, shown_line(text) + " is not imported");
+    }
+
+    // The values of an SFE line of the form ANSYS writes ("SFE,1,2,PRES,0,R5.0"), which
+    // stand on the line after it: true when this was that line.
+    bool value_line(const std::vector<std::string_view>& t, long line) {
+        if (!pending_face_) return false;
+        AnsysFaceLoad load = *pending_face_;
+        pending_face_.reset();
+        if (t.empty() || t[0].empty() || !is_number(t[0])) {
+            refuse(load.line, "the SFE line announces its values (R5.0) on the next line, which holds none");
+            return false;
+        }
+        load.value = real_of(t[0]);
+        // A pressure that varies over the face: the face of the structure file holds one.
+        for (std::size_t k = 1; k < t.size() && k < 4; ++k)
+            if (!t[k].empty() && is_number(t[k]) && real_of(t[k]) != load.value) {
+                warn(line,
+                     "the pressure of element " + std::to_string(load.element) +
+                         " varies over its face; only its first value is imported");
+                break;
+            }
+        add_face_load(loads_, &load);
+        return true;
+    }
+
+    // An SFE line whose values never came.
+    void finish(long last_line) {
+        if (pending_face_)
+            refuse(last_line,
+                   "the file ends before the values of the SFE line of line " + std::to_string(pending_face_->line));
+    }
+
+private:
+    void warn(long line, const std::string& what) {
+        std::fprintf(console_, "\nWarning: %s, line %ld: %s.\n", path_.c_str(), line, what.c_str());
+        count_read_warning();
+    }
+    void refuse(long line, const std::string& what) {
+        std::fprintf(console_, "\nData error: %s, line %ld: %s.\n", path_.c_str(), line, what.c_str());
+        count_read_errors(1);
+    }
+    void value_not_held(long line, std::string_view text, std::string_view value) {
+        warn(line,
+             shown_line(text) + " is not imported: its value " + std::string(value) +
+                 " is a table or a parameter, which only ANSYS can evaluate");
+    }
+    void not_held_material(long line, std::string_view text) {
+        warn(line, shown_line(text) + " is not imported: the material file holds EX, PRXY (NUXY), DENS, ALPX and C");
+    }
+
+    void material_property(std::string_view label, std::string_view material, std::string_view value_text, long line) {
+        AnsysProperty p{std::string(label), integer_of(material), real_of(value_text)};
+        if (!line_has_refused_number() && elastic_constant_out_of_range(label, p.value))
+            refuse(
+                line,
+                std::string(label) + " = " + std::string(value_text) + ": E must be above 0 and nu between -1 and 0.5");
+        add_material_property(model_, &p);
+    }
+
+    // MPDATA,Lab,MAT,SLOC,C1..C6, or as ANSYS writes it MPDATA,R5.0,count,Lab,MAT,SLOC,C1..:
+    // the values of a material property at the temperatures SLOC on of its MPTEMP
+    // table. The material file holds one value: the one at the first temperature.
+    void material_data(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        const std::size_t at = is_release_mark(t[1]) ? 3 : 1;
+        if (t.size() < at + 4) {
+            count_read_errors(1);
+            return;
+        }
+        const std::string_view label = t[at];
+        const std::string_view material = t[at + 1];
+        const std::int32_t first_location = t[at + 2].empty() ? 1 : integer_of(t[at + 2]);
+        bool further = false;
+        for (std::size_t k = at + 3; k < t.size(); ++k) {
+            if (t[k].empty()) continue;
+            if (first_location + static_cast<std::int64_t>(k - at - 3) != 1) {
+                further = true;
+                continue;
+            }
+            if (!is_number(t[k])) {
+                value_not_held(line, text, t[k]);
+                continue;
+            }
+            material_property(label, material, t[k], line);
+        }
+        if (!is_material_label_held(label))
+            not_held_material(line, text);
+        else if (further)
+            warn(line,
+                 shown_line(text) +
+                     ": the values at further temperatures are not imported; the material "
+                     "file holds the value at the first one");
+    }
+
+    // The nodes a D, F or SF line names in its node field: a node number (with the
+    // defined nodes up to `last` in steps of `step`, where they are given) or ALL,
+    // the nodes selected. false, with the line refused or named, when they cannot be
+    // told.
+    bool node_targets(std::string_view node_field, std::string_view last, std::string_view step, long line,
+                      std::string_view text, std::vector<std::int32_t>& nodes) {
+        nodes.clear();
+        if (node_field == "ALL") {
+            if (!selection_known_) {
+                refuse(line,
+                       shown_line(text) + ": the nodes selected are not known after line " +
+                           std::to_string(unknown_since_) + " (" + unknown_by_ + "), which is not imported");
+                return false;
+            }
+            for (std::size_t i = 0; i < model_->nodes.size(); ++i)
+                if (i >= selected_.size() || selected_[i]) nodes.push_back(model_->nodes[i].number);
+            if (nodes.empty()) {
+                warn(line, shown_line(text) + " is not imported: no node is selected");
+                return false;
+            }
+            return true;
+        }
+        std::int32_t first = 0, end = 0, increment = 1;
+        const auto names_no_node = [&](std::string_view what) {
+            refuse(line,
+                   shown_line(text) + ": \"" + std::string(what) +
+                       "\" is no node number; a component or a picked set cannot be converted");
+            return false;
+        };
+        if (!whole_integer(node_field, first)) return names_no_node(node_field);
+        end = first;
+        if (!last.empty() && !whole_integer(last, end)) return names_no_node(last);
+        if (!step.empty() && (!whole_integer(step, increment) || increment < 1)) return names_no_node(step);
+        if (end <= first) {
+            nodes.push_back(first);
+            return true;
+        }
+        for (const AnsysNode& n : model_->nodes)
+            if (n.number >= first && n.number <= end && (static_cast<std::int64_t>(n.number) - first) % increment == 0)
+                nodes.push_back(n.number);
+        if (nodes.empty()) {
+            refuse(line,
+                   shown_line(text) + ": no node from " + std::to_string(first) + " to " + std::to_string(end) +
+                       " is defined");
+            return false;
+        }
+        return true;
+    }
+
+    // D,NODE,Lab,VALUE,VALUE2,NEND,NINC,Lab2..Lab6.
+    void constraint(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        if (!is_number(t[3])) return value_not_held(line, text, t[3]);
+        std::vector<std::string_view> labels{t[2]};
+        for (std::size_t k = 7; k < t.size() && k <= 11; ++k)
+            if (!t[k].empty()) labels.push_back(t[k]);
+        for (std::string_view label : labels)
+            if (label == "ROTX" || label == "ROTY" || label == "ROTZ")
+                return refuse(line,
+                              shown_line(text) + ": " + std::string(label) +
+                                  " is a rotation, which the nodes of solid elements do not have");
+        std::vector<std::int32_t> nodes;
+        if (!node_targets(t[1], field(t, 5), field(t, 6), line, text, nodes)) return;
+        const double value = real_of(t[3]);
+        for (std::int32_t node : nodes)
+            for (std::string_view label : labels) {
+                AnsysNodeLoad load{node, std::string(label), value, line};
+                add_constraint(loads_, &load);
+            }
+    }
+
+    // F,NODE,Lab,VALUE,VALUE2,NEND,NINC.
+    void force(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        if (!is_number(t[3])) return value_not_held(line, text, t[3]);
+        if (t[2] == "MX" || t[2] == "MY" || t[2] == "MZ")
+            return refuse(line,
+                          shown_line(text) + ": " + std::string(t[2]) +
+                              " is a moment, which the nodes of solid elements cannot take");
+        std::vector<std::int32_t> nodes;
+        if (!node_targets(t[1], field(t, 5), field(t, 6), line, text, nodes)) return;
+        const double value = real_of(t[3]);
+        for (std::int32_t node : nodes) {
+            AnsysNodeLoad load{node, std::string(t[2]), value, line};
+            add_force(loads_, &load);
+        }
+    }
+
+    // SF,Nlist,PRES,VALUE: a pressure on the element faces whose nodes all carry it.
+    void node_pressure(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        if (t[2] != "PRES")
+            return warn(line,
+                        shown_line(text) +
+                            " is not imported: of surface loads only pressures "
+                            "(PRES) are");
+        if (!is_number(t[3])) return value_not_held(line, text, t[3]);
+        std::vector<std::int32_t> nodes;
+        if (!node_targets(t[1], {}, {}, line, text, nodes)) return;
+        const double value = real_of(t[3]);
+        for (std::int32_t node : nodes) {
+            AnsysNodeLoad load{node, "PRES", value, line};
+            loads_->node_pressures.push_back(load);
+        }
+    }
+
+    // SFE,Elem,LKEY,Lab,KVAL,VAL1.
+    void face_load(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        AnsysFaceLoad load;
+        if (!whole_integer(t[1], load.element))
+            return refuse(line,
+                          shown_line(text) + ": \"" + std::string(t[1]) +
+                              "\" is no element number; ALL, a component or a picked set cannot be converted");
+        if (t[3] != "PRES")
+            return warn(line, shown_line(text) + " is not imported: of surface loads only pressures (PRES) are");
+        load.face = integer_of(t[2]);
+        load.label = std::string(t[3]);
+        load.key = real_of(t[4]);
+        load.line = line;
+        if (is_release_mark(t[5])) {
+            pending_face_ = load;
+            return;
+        }
+        if (!is_number(t[5])) return value_not_held(line, text, t[5]);
+        load.value = real_of(t[5]);
+        add_face_load(loads_, &load);
+    }
+
+    // ACEL,ACEL_X,ACEL_Y,ACEL_Z: the last one holds; all zero takes it back.
+    void acceleration(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        for (std::size_t k = 1; k <= 3; ++k)
+            if (!is_number(field(t, k))) return value_not_held(line, text, field(t, k));
+        AnsysAcceleration a{real_of(field(t, 1)), real_of(field(t, 2)), real_of(field(t, 3)), line};
+        if (a.x == 0.0 && a.y == 0.0 && a.z == 0.0)
+            loads_->acceleration.reset();
+        else
+            loads_->acceleration = a;
+    }
+
+    void select_all(std::uint8_t value) {
+        selected_.assign(model_->nodes.size(), value);
+        selection_known_ = true;
+    }
+
+    void lose_selection(long line, std::string_view text) {
+        warn(line, shown_line(text) + " is not imported: the nodes it selects cannot be told");
+        selection_known_ = false;
+        unknown_since_ = line;
+        unknown_by_ = shown_line(text);
+    }
+
+    // NSEL,Type,Item,Comp,VMIN,VMAX,VINC,KABS with the items NODE and LOC (Cartesian).
+    void select_nodes(const std::vector<std::string_view>& t, long line, std::string_view text) {
+        const std::string_view type = field(t, 1).empty() ? std::string_view("S") : field(t, 1);
+        // Nodes read since the last selection are selected, as ANSYS selects new ones.
+        selected_.resize(model_->nodes.size(), 1);
+        if (type == "ALL" || type == "NONE") return select_all(type == "ALL" ? 1 : 0);
+        if (type == "INVE") {
+            for (std::uint8_t& s : selected_) s = s ? 0 : 1;
+            return;
+        }
+        if (type == "STAT") return;
+        if (type != "S" && type != "R" && type != "A" && type != "U") return lose_selection(line, text);
+        const std::string_view item = field(t, 2).empty() ? std::string_view("NODE") : field(t, 2);
+        std::function<bool(const AnsysNode&)> hit;
+        if (item == "NODE") {
+            std::int32_t low = 0, high = 0, increment = 1;
+            if (!whole_integer(field(t, 4), low)) return lose_selection(line, text);
+            high = low;
+            if (!field(t, 5).empty() && !whole_integer(field(t, 5), high)) return lose_selection(line, text);
+            if (!field(t, 6).empty() && (!whole_integer(field(t, 6), increment) || increment < 1))
+                return lose_selection(line, text);
+            hit = [low, high, increment](const AnsysNode& n) {
+                return n.number >= low && n.number <= high &&
+                    (static_cast<std::int64_t>(n.number) - low) % increment == 0;
+            };
+        } else if (item == "LOC") {
+            const std::string_view axis = field(t, 3);
+            if (!cartesian_ || !(axis == "X" || axis == "Y" || axis == "Z") || field(t, 4).empty() ||
+                !is_number(field(t, 4)) || !is_number(field(t, 5)))
+                return lose_selection(line, text);
+            double low = real_of(field(t, 4));
+            double high = field(t, 5).empty() ? low : real_of(field(t, 5));
+            if (high < low) std::swap(low, high);
+            // ANSYS's tolerance, unless SELTOL gave one.
+            double tolerance = high != low ? 1e-8 * (high - low) : low == 0.0 ? 1e-6 : 0.005 * std::fabs(low);
+            if (tolerance_given_) tolerance = tolerance_;
+            const bool absolute = field(t, 7) == "1";
+            const int c = axis == "X" ? 0 : axis == "Y" ? 1 : 2;
+            hit = [=](const AnsysNode& n) {
+                double v = c == 0 ? n.x : c == 1 ? n.y : n.z;
+                if (absolute) v = std::fabs(v);
+                return v >= low - tolerance && v <= high + tolerance;
+            };
+        } else {
+            return lose_selection(line, text);
+        }
+        // A new set is known whatever went before; a set built on an unknown one is not.
+        if (type == "S") selection_known_ = true;
+        for (std::size_t i = 0; i < model_->nodes.size(); ++i) {
+            const bool h = hit(model_->nodes[i]);
+            std::uint8_t& s = selected_[i];
+            if (type == "S")
+                s = h;
+            else if (type == "R")
+                s = s && h;
+            else if (type == "A")
+                s = s || h;
+            else
+                s = s && !h;
+        }
+    }
+
+    std::string path_;
+    std::FILE* console_;
+    AnsysModel* model_;
+    AnsysLoads* loads_;
+    // One mark per node read so far (1 selected); nodes after them are selected.
+    std::vector<std::uint8_t> selected_;
+    bool selection_known_ = true;
+    long unknown_since_ = 0;
+    std::string unknown_by_;
+    bool tolerance_given_ = false;
+    double tolerance_ = 0.0;
+    bool cartesian_ = true;
+    std::optional<AnsysFaceLoad> pending_face_;
+};
+
+// A line whose number no reader takes is an error, named with its line.
+void refuse_line_with_refused_number(const std::string& path, long line_number, std::FILE* console) {
+    if (!g_line_hex_number.empty()) {
+        std::fprintf(console, "\nData error: %s, line %ld: %s is no decimal number.\n", path.c_str(), line_number,
+                     g_line_hex_number.c_str());
+    } else if (g_line_has_non_finite) {
+        std::fprintf(console, "\nData error: %s, line %ld: a number is not finite.\n", path.c_str(), line_number);
+    } else {
+        return;
+    }
+    count_read_errors(1);
+}
+
+// A name that stands for no file (a FIFO, a device, a folder) is named as what it is,
+// in the language of the working folder's "vyk.dyn": checking the path would not help.
+// vykans speaks English whatever the program's language, and so does this line.
+void refuse_input_file(const std::string& path, std::FILE* console) {
+    std::string why = platform::input_present(path) ? platform::input_refusal_line(path, path, false) : "";
+    why = why.empty() ? std::string("Please check the filepath.") : why + ".";
+    std::fprintf(console, "\nFile error: Input file %s could not be opened. %s\n", path.c_str(), why.c_str());
+}
+
 }  // namespace
 
 std::vector<std::string> split_tokens(std::string_view line) {
@@ -667,13 +1134,13 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     g_current_element_type = no_entry;
     g_current_material = no_entry;
     g_read_errors = 0;
+    g_read_warnings = 0;
     g_highest_element_number = 0;
     if (!model || !loads) return ansys_input_file_error;
 
     const int fd = platform::open_input_descriptor(path);
     if (fd < 0) {
-        std::fprintf(console, "\nFile error: Input file %s could not be opened. Please check the filepath.\n",
-                     path.c_str());
+        refuse_input_file(path, console);
         return ansys_input_file_error;
     }
     struct stat status;
@@ -683,6 +1150,8 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     bool recognised = false;
     LineReader lines(fd);
     BlockReader blocks(path, console);
+    CommandReader reader(path, console, model, loads);
+    loads->source = path;
     std::vector<std::string_view> tokens;
     char* line = nullptr;
     std::size_t length = 0;
@@ -700,10 +1169,26 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
             blocks.line(std::string_view(line, length), line_number, model);
             continue;
         }
-        split_fields(std::string_view(line, length), tokens);
+        // "!" opens a comment that runs to the end of the line.
+        if (const void* mark = std::memchr(line, '!', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(mark) - line);
+        const std::string_view text(line, length);
+        split_fields(text, tokens);
+        g_line_has_non_finite = false;
+        g_line_hex_number.clear();
+        if (reader.value_line(tokens, line_number)) {
+            refuse_line_with_refused_number(path, line_number, console);
+            continue;
+        }
         if (tokens.empty()) continue;
+        // The end of the input: what follows is not read, as ANSYS reads it.
+        if (tokens[0] == "/EOF" || tokens[0] == "/EXIT") break;
         const CommandNeeds* command = find_command(tokens[0]);
-        if (!command) continue;
+        if (!command) {
+            reader.other(tokens, line_number, text);
+            refuse_line_with_refused_number(path, line_number, console);
+            continue;
+        }
         recognised = true;
         if (tokens.size() < command->tokens) {
             count_read_errors(1);
@@ -713,23 +1198,15 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
             blocks.start(tokens, line_number);
             continue;
         }
-        g_line_has_non_finite = false;
-        read_command(tokens[0], tokens, line_number, model, loads);
-        if (g_line_has_non_finite) {
-            std::fprintf(console, "\nData error: %s, line %ld: a number is not finite.\n", path.c_str(), line_number);
-            count_read_errors(1);
-        } else if (elastic_constant_out_of_range(tokens)) {
-            std::fprintf(console, "\nData error: %s, line %ld: %s = %s: E must be above 0 and nu between -1 and 0.5.\n",
-                         path.c_str(), line_number, std::string(tokens[1]).c_str(), std::string(tokens[3]).c_str());
-            count_read_errors(1);
-        }
+        reader.command(tokens, line_number, text);
+        refuse_line_with_refused_number(path, line_number, console);
     }
+    reader.finish(line_number);
     // A folder or an unreadable file opens but cannot be read: not an empty file.
     const bool read_failed = lines.failed();
     ::close(fd);
     if (read_failed) {
-        std::fprintf(console, "\nFile error: Input file %s could not be opened. Please check the filepath.\n",
-                     path.c_str());
+        refuse_input_file(path, console);
         return ansys_input_file_error;
     }
     blocks.finish(line_number, model);

@@ -1,7 +1,9 @@
-// Reading an ANSYS command file (MP, ET, N, EN, E, EMORE, TYPE, MAT, D, F, SFE lines,
-// and the node and element blocks NBLOCK and EBLOCK that ANSYS itself writes) into
-// an AnsysModel and AnsysLoads. Every other command is skipped. The file is read in
-// blocks, and the lists are sized from its length before they fill.
+// Reading an ANSYS command file (MP, MPDATA, ET, N, EN, E, EMORE, TYPE, MAT, D, F, SF,
+// SFE, ACEL and NSEL lines, and the node and element blocks NBLOCK and EBLOCK that
+// ANSYS itself writes) into an AnsysModel and AnsysLoads. Every other command that
+// holds model data is named with its line as not imported; commands of sessions,
+// display, lists and output pass without a word. The file is read in blocks, and the
+// lists are sized from its length before they fill.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,9 @@ constexpr int ansys_input_file_error = -1;
 extern EntryIndex g_current_element_type;
 extern EntryIndex g_current_material;
 extern std::int32_t g_read_errors;
+// Commands of the file that are not imported (each named on the console with its line,
+// "Warning: <file>, line <n>: ..."): the model is converted without them.
+extern std::int32_t g_read_warnings;
 // Set by ansys_real when a token gives no finite number; the reader refuses the line.
 extern bool g_line_has_non_finite;
 // The highest element number so far: an E line's element takes the next one.

@@ -14,6 +14,8 @@
 #include "platform/file_commands.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <climits>
 #include <map>
 #include <optional>
@@ -23,6 +25,7 @@
 namespace vykans {
 
 std::int32_t g_write_errors = 0;
+std::int32_t g_write_warnings = 0;
 
 namespace {
 
@@ -238,8 +241,8 @@ Conversions plan_conversions(const AnsysModel& model, std::FILE* console) {
 
 // Written line by line into the file: a model of millions of elements is never
 // held a second time, neither as arrays nor as text.
-bool write_structure_file(const std::string& path, const AnsysModel& model, const AnsysLoads& loads,
-                          const Conversions& c) {
+bool write_structure_file(const std::string& path, const AnsysModel& model,
+                          const std::vector<AnsysFaceLoad>& face_loads, const Conversions& c) {
     StructureHeader header;
     header.dimension = 3;
     header.node_count = static_cast<std::int32_t>(model.nodes.size());
@@ -249,7 +252,7 @@ bool write_structure_file(const std::string& path, const AnsysModel& model, cons
     // every reader of the structure file takes it; the materials themselves reach the
     // solver through "vykmat.txt".
     header.material_set_count = 1;
-    header.surface_load_flag = loads.face_loads.empty() ? 0 : 1;
+    header.surface_load_flag = face_loads.empty() ? 0 : 1;
     // Every line but the first has always been written with a line break in front.
     StructureLayout layout;
     layout.final_line_break = false;
@@ -332,7 +335,11 @@ MaterialFile material_file(const AnsysModel& model, const AnsysMaterial& materia
 // Each DOF gets what ANSYS makes of the commands on it: a later D or F replaces an
 // earlier one of its kind, and a D holds its DOF whatever F says (the support
 // carries that force, as ANSYS computes it), which the console names once per DOF.
-Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std::FILE* console) {
+// `weight` holds the nodal forces of the model's weight, three per node in the order
+// of the structure file (empty without ACEL): added to the F of their DOF, written
+// alone where no F acts, left to the support where D holds the DOF.
+Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std::vector<double> weight,
+                             std::FILE* console) {
     const std::vector<AnsysNodeLoad>& d = loads.constraints;
     const std::vector<AnsysNodeLoad>& f = loads.forces;
     // ALL holds every degree of freedom of the node: the three translations of the
@@ -362,7 +369,7 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
     std::vector<ConstraintLine>& lines = file.blocks.back().lines;
     // At most three lines a constraint (ALL) and one a force: grown by doubling, the
     // copies of a model's tens of thousands of lines would fault in fresh pages each.
-    lines.reserve(3 * d.size() + f.size());
+    lines.reserve(3 * d.size() + f.size() + weight.size());
     auto write = [&](const AnsysNodeLoad& load, int dof, int kind) {
         if (dof == 0) {
             std::fprintf(console, "\nData error: line %ld: %s,%d,%s cannot be converted; the labels are %s.\n",
@@ -394,6 +401,7 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
     };
     auto write_force = [&](std::size_t k) {
         const int dof = force_dof(f[k].label);
+        AnsysNodeLoad load = f[k];
         if (dof != 0 && c.node(f[k].node) != 0) {
             const std::int64_t key = key_of(f[k], dof);
             if (last_force[key] != k) return;
@@ -405,8 +413,13 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
                              f[k].line, f[k].node, f[k].label.c_str(), held_labels[dof - 1], f[k].node);
                 return;
             }
+            if (!weight.empty() && dof <= 3) {
+                double& share = weight[static_cast<std::size_t>(c.node(f[k].node) - 1) * 3 + (dof - 1)];
+                load.value += share;
+                share = 0.0;
+            }
         }
-        write(f[k], dof, 1);
+        write(load, dof, 1);
     };
     // One merge step over both lists as read, the constraint first on equal nodes;
     // node numbers compare unsigned.
@@ -420,13 +433,24 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
     }
     while (i < d.size()) write_constraint(i++);
     while (j < f.size()) write_force(j++);
+    for (std::size_t k = 0; k < weight.size(); ++k) {
+        const std::int32_t node = static_cast<std::int32_t>(k / 3 + 1);
+        const int dof = static_cast<int>(k % 3 + 1);
+        if (weight[k] == 0.0 || last_constraint.count(static_cast<std::int64_t>(node) * 8 + dof) != 0) continue;
+        ConstraintLine line;
+        line.node = node;
+        line.dof = dof;
+        line.kind = 1;
+        line.value = weight[k];
+        lines.push_back(line);
+    }
     return file;
 }
 
 // Every face load is written as a pressure with its value, on the face's corner nodes
 // (and mid-side nodes of the 10-node element). Face loads on elements that were not
 // written get no line and are not counted.
-SurfaceLoads surface_load_file(const AnsysLoads& loads, const Conversions& c) {
+SurfaceLoads surface_load_file(const std::vector<AnsysFaceLoad>& face_loads, const Conversions& c) {
     SurfaceLoads file;
     file.blocks.emplace_back();
     std::vector<SurfaceLoadRow>& rows = file.blocks.back().rows;
@@ -438,14 +462,14 @@ SurfaceLoads surface_load_file(const AnsysLoads& loads, const Conversions& c) {
             return !(a.number < b.number);
         }) == elements.end();
     std::optional<NumberPositions> table;
-    if (!ascending && !loads.face_loads.empty()) table.emplace(elements);
+    if (!ascending && !face_loads.empty()) table.emplace(elements);
     const auto first_of_number = [&](std::int32_t number) -> std::int32_t {
         if (table) return (*table)(number);
         const auto at = std::lower_bound(elements.begin(), elements.end(), number,
                                          [](const AnsysElement& e, std::int32_t n) { return e.number < n; });
         return at != elements.end() && at->number == number ? static_cast<std::int32_t>(at - elements.begin() + 1) : 0;
     };
-    for (const AnsysFaceLoad& load : loads.face_loads) {
+    for (const AnsysFaceLoad& load : face_loads) {
         const std::int32_t first = first_of_number(load.element);
         if (first == 0) continue;
         const std::int32_t position = c.position(static_cast<std::size_t>(first - 1));
@@ -482,11 +506,228 @@ SurfaceLoadModel surface_load_model(const AnsysModel& model, const Conversions& 
     return m;
 }
 
+// "vyk.ans, line 12", or "line 12" where the file is not known.
+std::string where(const AnsysLoads& loads, long line) {
+    return (loads.source.empty() ? std::string() : loads.source + ", ") + "line " + std::to_string(line);
+}
+
+void warn(const AnsysLoads& loads, long line, const std::string& what, std::FILE* console) {
+    std::fprintf(console, "\nWarning: %s: %s.\n", where(loads, line).c_str(), what.c_str());
+    if (g_write_warnings < INT32_MAX) ++g_write_warnings;
+}
+
+// The points of a conical product of four-point Gauss rules over the reference
+// 10-node tetrahedron (exact for the polynomials of degree 5 that a curved element's
+// shape function times its Jacobian makes): per point its weight, the ten shape
+// functions and their derivatives, node order as ANSYS gives it (corners I J K L,
+// then the mid-side nodes of IJ, JK, KI, IL, JL, KL).
+struct QuadraturePoint {
+    double weight;
+    double n[10];
+    double dn[10][3];
+};
+
+const std::vector<QuadraturePoint>& tetrahedron10_points() {
+    static const std::vector<QuadraturePoint> points = [] {
+        const double g[4] = {0.8611363115940526, 0.3399810435848563, -0.3399810435848563, -0.8611363115940526};
+        const double w[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538};
+        static const int mids[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+        std::vector<QuadraturePoint> list;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 4; ++k) {
+                    const double u = (1 + g[i]) / 2, v = (1 + g[j]) / 2, t = (1 + g[k]) / 2;
+                    const double xi[3] = {u, v * (1 - u), t * (1 - u) * (1 - v)};
+                    QuadraturePoint p;
+                    p.weight = w[i] * w[j] * w[k] / 8 * (1 - u) * (1 - u) * (1 - v);
+                    const double l[4] = {1 - xi[0] - xi[1] - xi[2], xi[0], xi[1], xi[2]};
+                    const double dl[4][3] = {{-1, -1, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+                    for (int a = 0; a < 4; ++a) {
+                        p.n[a] = l[a] * (2 * l[a] - 1);
+                        for (int c = 0; c < 3; ++c) p.dn[a][c] = (4 * l[a] - 1) * dl[a][c];
+                    }
+                    for (int m = 0; m < 6; ++m) {
+                        const int a = mids[m][0], b = mids[m][1];
+                        p.n[4 + m] = 4 * l[a] * l[b];
+                        for (int c = 0; c < 3; ++c) p.dn[4 + m][c] = 4 * (l[a] * dl[b][c] + l[b] * dl[a][c]);
+                    }
+                    list.push_back(p);
+                }
+        return list;
+    }();
+    return points;
+}
+
+// The share of an element's volume that each of its nodes carries under a uniform
+// body load (the integral of its shape function): a quarter each for four nodes; for
+// ten nodes -1/20 at the corners and 1/5 at the mid-side nodes of a straight-sided
+// element, integrated as it lies for a curved one.
+void volume_shares(const AnsysModel& model, const AnsysElement& e, const Conversions& c, double* shares) {
+    const bool ten = e.node_count == 10;
+    const int count = ten ? 10 : 4;
+    double x[10][3];
+    for (int s = 0; s < count; ++s) {
+        const AnsysNode& n = model.nodes[static_cast<std::size_t>(c.node_of(e, s + 1) - 1)];
+        x[s][0] = n.x;
+        x[s][1] = n.y;
+        x[s][2] = n.z;
+    }
+    if (!ten) {
+        double a[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) a[r][k] = x[r + 1][k] - x[0][k];
+        const double volume = std::fabs(a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                                        a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                                        a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0])) /
+            6;
+        for (int s = 0; s < 4; ++s) shares[s] = volume / 4;
+        return;
+    }
+    for (int s = 0; s < 10; ++s) shares[s] = 0.0;
+    for (const QuadraturePoint& p : tetrahedron10_points()) {
+        double j[3][3] = {};
+        for (int s = 0; s < 10; ++s)
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k) j[r][k] += x[s][r] * p.dn[s][k];
+        const double det = j[0][0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1]) -
+            j[0][1] * (j[1][0] * j[2][2] - j[1][2] * j[2][0]) + j[0][2] * (j[1][0] * j[2][1] - j[1][1] * j[2][0]);
+        for (int s = 0; s < 10; ++s) shares[s] += p.n[s] * std::fabs(det) * p.weight;
+    }
+}
+
+// The weight of the model under the acceleration of ACEL as nodal forces, three per
+// node in the order of the structure file: each element's density times its nodes'
+// volume shares times the acceleration, against its direction (ANSYS accelerates the
+// reference frame: ACEL,,,9.81 weighs the model down along -Z). Empty without ACEL,
+// and, with the ACEL line named, when an element's material gives no density.
+std::vector<double> weight_forces(const AnsysModel& model, const AnsysLoads& loads, const Conversions& c,
+                                  std::FILE* console) {
+    std::vector<double> weight;
+    if (!loads.acceleration) return weight;
+    const AnsysAcceleration& a = *loads.acceleration;
+    for (std::size_t k = 0; k < c.written.size(); ++k) {
+        const AnsysElement& e = c.element(c.written[k]);
+        // An element without a material is an error of its own.
+        if (e.material == no_entry) return weight;
+        const AnsysMaterial& m = model.materials[static_cast<std::size_t>(e.material)];
+        if (m.dens == no_entry) {
+            warn(loads, a.line,
+                 "ACEL is not imported: material " + std::to_string(m.number) +
+                     " gives no density (DENS), so the model's weight is not known",
+                 console);
+            return weight;
+        }
+    }
+    weight.assign(3 * model.nodes.size(), 0.0);
+    const double acceleration[3] = {a.x, a.y, a.z};
+    double shares[10];
+    for (std::size_t k = 0; k < c.written.size(); ++k) {
+        const AnsysElement& e = c.element(c.written[k]);
+        const double density =
+            model.properties[static_cast<std::size_t>(model.materials[static_cast<std::size_t>(e.material)].dens)]
+                .value;
+        volume_shares(model, e, c, shares);
+        const int count = e.node_count == 10 ? 10 : 4;
+        for (int s = 0; s < count; ++s) {
+            const std::size_t at = static_cast<std::size_t>(c.node_of(e, s + 1) - 1) * 3;
+            for (int d = 0; d < 3; ++d)
+                weight[at + static_cast<std::size_t>(d)] -= density * shares[s] * acceleration[d];
+        }
+    }
+    return weight;
+}
+
+// The faces that the pressures of SF lines load: outer faces of converted elements
+// whose nodes all carry a pressure, each with the mean of its corners' pressures (the
+// resultant of a pressure that varies linearly over the face). A later SF on a node
+// replaces an earlier one. SF lines that load no face are named.
+std::vector<AnsysFaceLoad> pressed_faces(const AnsysModel& model, const AnsysLoads& loads, const Conversions& c,
+                                         std::FILE* console) {
+    std::vector<AnsysFaceLoad> faces;
+    if (loads.node_pressures.empty()) return faces;
+    // The pressure of each node by its structure-file number, and the record it came from.
+    std::vector<std::int32_t> source(model.nodes.size() + 1, -1);
+    for (std::size_t k = 0; k < loads.node_pressures.size(); ++k) {
+        const AnsysNodeLoad& p = loads.node_pressures[k];
+        const std::int32_t node = c.node(p.node);
+        if (node == 0) {
+            std::fprintf(console, "\nData error: Load on node %d, which is not defined.\n", p.node);
+            count_write_errors(1);
+            continue;
+        }
+        source[static_cast<std::size_t>(node)] = static_cast<std::int32_t>(k);
+    }
+    // The faces whose nodes all carry a pressure, by their sorted corners: a face that
+    // two elements share lies inside the model and takes none.
+    struct Candidate {
+        std::uint32_t element;  // index into the model's elements
+        int face;               // 0 to 3
+    };
+    std::vector<Candidate> candidates;
+    std::map<std::array<std::int32_t, 3>, int> corner_sets;  // the candidates' corners: how many elements have them
+    const auto corners_of = [&c](const AnsysElement& e, int f) {
+        std::array<std::int32_t, 3> corners;
+        for (int s = 0; s < 3; ++s) corners[static_cast<std::size_t>(s)] = c.node_of(e, face_slots4[f][s]);
+        std::sort(corners.begin(), corners.end());
+        return corners;
+    };
+    for (std::size_t k = 0; k < c.written.size(); ++k) {
+        const AnsysElement& e = c.element(c.written[k]);
+        const bool ten = e.node_count == 10;
+        for (int f = 0; f < 4; ++f) {
+            bool all = true;
+            for (int s = 0; s < (ten ? 6 : 3) && all; ++s)
+                all = source[static_cast<std::size_t>(c.node_of(e, ten ? face_slots10[f][s] : face_slots4[f][s]))] >= 0;
+            if (!all) continue;
+            candidates.push_back({c.written[k], f});
+            corner_sets[corners_of(e, f)] = 0;
+        }
+    }
+    if (!candidates.empty())
+        for (std::size_t k = 0; k < c.written.size(); ++k)
+            for (int f = 0; f < 4; ++f) {
+                const auto at = corner_sets.find(corners_of(c.element(c.written[k]), f));
+                if (at != corner_sets.end()) ++at->second;
+            }
+    std::vector<std::uint8_t> used(loads.node_pressures.size(), 0);
+    for (const Candidate& candidate : candidates) {
+        const AnsysElement& e = model.elements[candidate.element];
+        if (corner_sets[corners_of(e, candidate.face)] != 1) continue;
+        double sum = 0.0;
+        for (int s = 0; s < 3; ++s) {
+            const std::int32_t record = source[static_cast<std::size_t>(c.node_of(e, face_slots4[candidate.face][s]))];
+            sum += loads.node_pressures[static_cast<std::size_t>(record)].value;
+        }
+        const bool ten = e.node_count == 10;
+        for (int s = 0; s < (ten ? 6 : 3); ++s)
+            used[static_cast<std::size_t>(source[static_cast<std::size_t>(
+                c.node_of(e, ten ? face_slots10[candidate.face][s] : face_slots4[candidate.face][s]))])] = 1;
+        AnsysFaceLoad load;
+        load.element = e.number;
+        load.face = candidate.face + 1;
+        load.label = "PRES";
+        load.value = sum / 3;
+        faces.push_back(load);
+    }
+    // Each SF line whose nodes make no outer face of the model.
+    std::map<long, bool> lines;
+    for (std::size_t k = 0; k < loads.node_pressures.size(); ++k) {
+        bool& any = lines[loads.node_pressures[k].line];
+        any = any || used[k] != 0;
+    }
+    for (const auto& [line, any] : lines)
+        if (!any)
+            warn(loads, line,
+                 "SF is not imported: its nodes make no outer element face whose nodes all carry a pressure", console);
+    return faces;
+}
+
 }  // namespace
 
 int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, const std::string& folder,
                              std::FILE* console) {
     g_write_errors = 0;
+    g_write_warnings = 0;
 
     const Conversions c = plan_conversions(model, console);
     // Without an element there is no model: keep whatever the folder holds.
@@ -496,7 +737,17 @@ int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, c
         return g_write_errors;
     }
 
-    if (!write_structure_file(platform::in_folder(folder, file_name::structure), model, loads, c))
+    // Pressures on nodes (SF) become face loads beside those of SFE.
+    const std::vector<AnsysFaceLoad> pressed = pressed_faces(model, loads, c, console);
+    std::vector<AnsysFaceLoad> combined;
+    if (!pressed.empty()) {
+        combined = loads.face_loads;
+        combined.insert(combined.end(), pressed.begin(), pressed.end());
+    }
+    const std::vector<AnsysFaceLoad>& face_loads = pressed.empty() ? loads.face_loads : combined;
+    const std::vector<double> weight = weight_forces(model, loads, c, console);
+
+    if (!write_structure_file(platform::in_folder(folder, file_name::structure), model, face_loads, c))
         return output_file_error(file_name::structure, console);
     if (!write_material_assignment_file(platform::in_folder(folder, file_name::material_assignment),
                                         material_assignment_file(model, c, console),
@@ -507,14 +758,15 @@ int write_ansys_import_files(const AnsysModel& model, const AnsysLoads& loads, c
         if (!write_material_file(platform::in_folder(folder, name), material_file(model, m), MaterialFileEnding::none))
             return output_file_error(name, console);
     }
-    if (!write_constraints(platform::in_folder(folder, file_name::constraints), constraints_file(loads, c, console),
-                           ConstraintsLayout::ansys_converter))
+    if (!write_constraints(platform::in_folder(folder, file_name::constraints),
+                           constraints_file(loads, c, weight, console), ConstraintsLayout::ansys_converter))
         return output_file_error(file_name::constraints, console);
-    if (loads.face_loads.empty()) {
+    if (face_loads.empty()) {
         // A surface-load file of an earlier run must not outlive this conversion.
         std::remove(platform::in_folder(folder, file_name::surface_loads).c_str());
-    } else if (!write_surface_loads(platform::in_folder(folder, file_name::surface_loads), surface_load_file(loads, c),
-                                    surface_load_model(model, c), SurfaceLoadsLayout::ansys_converter)) {
+    } else if (!write_surface_loads(platform::in_folder(folder, file_name::surface_loads),
+                                    surface_load_file(face_loads, c), surface_load_model(model, c),
+                                    SurfaceLoadsLayout::ansys_converter)) {
         return output_file_error(file_name::surface_loads, console);
     }
     return g_write_errors;

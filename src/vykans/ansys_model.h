@@ -80,6 +80,7 @@ struct AnsysFaceLoad {
     std::string label;
     double key = 0.0;
     double value = 0.0;
+    long line = 0;  // of the command file, for messages
 };
 
 struct AnsysModel {
@@ -118,10 +119,25 @@ struct AnsysModel {
     }
 };
 
+// The acceleration of the reference frame of the last ACEL line (ANSYS's sign: the
+// weight of the model acts against it).
+struct AnsysAcceleration {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    long line = 0;
+};
+
 struct AnsysLoads {
-    std::vector<AnsysNodeLoad> constraints;  // D lines
-    std::vector<AnsysNodeLoad> forces;       // F lines
+    std::vector<AnsysNodeLoad> constraints;  // D lines, one per node and label
+    std::vector<AnsysNodeLoad> forces;       // F lines, one per node
     std::vector<AnsysFaceLoad> face_loads;   // SFE lines
+    // SF lines: a pressure on a node, one per node; the faces whose nodes all carry
+    // one are loaded.
+    std::vector<AnsysNodeLoad> node_pressures;
+    std::optional<AnsysAcceleration> acceleration;  // ACEL
+    // The command file as named on the command line, for messages that name a line.
+    std::string source;
 };
 
 AnsysModel* new_ansys_model();

@@ -7,12 +7,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,12 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 // A call a program does not understand is refused before it touches a file: the word
-// at fault and the usage on standard error, status 64, the folder as it was.
+// at fault and the usage on standard error, status 64, the folder as it was. A
+// converter called with a wrong number of files ends with status 1 and its own line
+// on standard output, as a converter that cannot convert does.
 struct RefusalCase {
     const char* name;
     const char* path;
     std::vector<std::string> call;
     const char* fault[2];  // the start of the refusal, in German and in English
+    int status = 64;
+    const char* out = "";  // the start of standard output, the same in both languages
 };
 
 // Every file of the folder but the captured output, with its content.
@@ -167,10 +173,13 @@ TEST_P(RefusedCalls, SayWhyWithTheUsageAndTouchNothing) {
         write_text_file(folder.file("vyk.dyn"), dimensions[language]);
         const auto before = folder_state(folder.path());
         const Outcome refused = run(c.path, c.call, folder.path());
-        EXPECT_EQ(refused.status, 64) << c.name << "\n" << refused.err;
+        EXPECT_EQ(refused.status, c.status) << c.name << "\n" << refused.err;
         EXPECT_EQ(refused.err.rfind(std::string(c.name) + ": " + c.fault[language], 0), 0u) << refused.err;
         EXPECT_NE(refused.err.find(std::string(usage[language]) + c.name), std::string::npos) << refused.err;
-        EXPECT_EQ(refused.out, "") << c.name;
+        EXPECT_EQ(refused.out.rfind(c.out, 0), 0u) << c.name << ": " << refused.out;
+        if (*c.out == '\0') {
+            EXPECT_EQ(refused.out, "") << c.name;
+        }
         EXPECT_EQ(folder_state(folder.path()), before) << c.name;
     }
 }
@@ -178,13 +187,14 @@ TEST_P(RefusedCalls, SayWhyWithTheUsageAndTouchNothing) {
 const char* const unknown[2] = {"unbekannte Option", "unknown option"};
 const char* const surplus[2] = {"ueberzaehliges Argument", "surplus argument"};
 const char* const missing[2] = {"Argument fehlt", "argument missing"};
+const char* const vykans_count_line = "\nMissing argument: This program expects a filepath (.ans-file)";
 
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, RefusedCalls,
     ::testing::Values(
         RefusalCase{"vykans", VYKANS_PROGRAM, {"--version"}, {unknown[0], unknown[1]}},
-        RefusalCase{"vykans", VYKANS_PROGRAM, {"a.ans", "b.ans"}, {surplus[0], surplus[1]}},
-        RefusalCase{"vykans", VYKANS_PROGRAM, {}, {missing[0], missing[1]}},
+        RefusalCase{"vykans", VYKANS_PROGRAM, {"a.ans", "b.ans"}, {surplus[0], surplus[1]}, 1, vykans_count_line},
+        RefusalCase{"vykans", VYKANS_PROGRAM, {}, {missing[0], missing[1]}, 1, vykans_count_line},
         RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"a.step", "b.stl", "c.stl"}, {surplus[0], surplus[1]}},
         RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"--verbose", "a.step", "b.stl"}, {unknown[0], unknown[1]}},
         RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"a.step"}, {missing[0], missing[1]}},
@@ -208,6 +218,70 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& info) {
         return std::string(info.param.name) + "_" + std::to_string(info.index);
     });
+
+// An input that is a FIFO or a device (a link to /dev/zero) is named as what it is, in
+// the language of "vyk.dyn", on standard error, by every program that opens it by its
+// name: the meshers once said "vyki1.stl not found" of a FIFO, or nothing at all.
+struct NoFileCase {
+    const char* name;
+    const char* path;
+    std::vector<std::string> args;
+    const char* input;          // the input the program opens first
+    bool english_only = false;  // a program that speaks English whatever "vyk.dyn" says
+};
+std::ostream& operator<<(std::ostream& out, const NoFileCase& c) { return out << c.name; }
+
+class InputsThatAreNoFiles : public ::testing::TestWithParam<NoFileCase> {};
+
+TEST_P(InputsThatAreNoFiles, AreNamedAsWhatTheyAre) {
+    const NoFileCase& c = GetParam();
+    const struct {
+        bool fifo;
+        const std::string& dimensions;
+        const char* says;
+    } rows[] = {
+        {true, german_dimensions,
+         c.english_only ? " is a named pipe, not a file" : " ist eine benannte Pipe, keine Datei"},
+        {true, english_dimensions, " is a named pipe, not a file"},
+        {false, german_dimensions, c.english_only ? " is a device, not a file" : " ist ein Geraet, keine Datei"},
+        {false, english_dimensions, " is a device, not a file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.fifo ? "FIFO " : "device ") + row.says);
+        TempFolder folder;
+        write_text_file(folder.file("vyk.dyn"), row.dimensions);
+        if (row.fifo)
+            ASSERT_EQ(mkfifo(folder.file(c.input).c_str(), 0644), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", folder.file(c.input));
+        alarm(60);  // a program that waits for a writer or reads on ends the test program here
+        const Outcome outcome = run(c.path, c.args, folder.path());
+        alarm(0);
+        EXPECT_NE(outcome.status, 0) << outcome.out;
+        // The name, then what it is (a line in both languages says the name once).
+        const std::size_t named = outcome.err.find(c.input);
+        ASSERT_NE(named, std::string::npos) << outcome.err;
+        const std::size_t said = outcome.err.find(row.says, named);
+        EXPECT_NE(said, std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n', named), outcome.err.find('\n', said)) << outcome.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProgram, InputsThatAreNoFiles,
+    ::testing::Values(NoFileCase{"tetgen", VYK_TETGEN_ADAPTER, {"-pa1lBNEFI", "vyki1.stl"}, "vyki1.stl"},
+                      NoFileCase{"netgen", VYK_NETGEN_ADAPTER, {"vyki1.stl", "1", "0.5", "1"}, "vyki1.stl"},
+                      NoFileCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"part.step", "part.stl"}, "part.step"},
+                      NoFileCase{"vykg", VYKG_PROGRAM, {"-nas", "-tetra"}, "vykg.nas"},
+                      NoFileCase{"vykx_drawing", VYKX_PROGRAM, {"-i1fx"}, "vykx.dxf"},
+                      NoFileCase{"vykx_structure", VYKX_PROGRAM, {"-i1tx"}, "vyki1.txt"},
+                      NoFileCase{"vykn", VYKN_PROGRAM, {}, "vykni.txt"},
+                      NoFileCase{"vykr", VYKR_PROGRAM, {"-t"}, "vyki1.txt"},
+                      NoFileCase{"vykei", VYKEI_PROGRAM, {}, "vyki1.txt"},
+                      NoFileCase{"vykh", VYKH_PROGRAM, {}, "vyki1.txt"},
+                      NoFileCase{"vykans", VYKANS_PROGRAM, {"vyk.ans"}, "vyk.ans", true},
+                      NoFileCase{"vykainp", VYKAINP_PROGRAM, {}, "vyk.inp"}),
+    [](const ::testing::TestParamInfo<NoFileCase>& info) { return std::string(info.param.name); });
 
 // The export converter started outside a program folder names the file it misses.
 TEST(ConsoleProgramFolder, TheExportConverterNamesTheMissingDimensionFile) {

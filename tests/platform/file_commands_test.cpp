@@ -1,4 +1,5 @@
 #include "platform/file_commands.h"
+#include "cut_renames.h"
 #include "platform/program_folder.h"
 #include "temp_folder.h"
 
@@ -363,6 +364,88 @@ TEST(FileCommands, AWholeReplacementLeavesNoMarker) {
     for (const std::string& name : result_set) EXPECT_EQ(read_text_file(root.file("project/" + name)), "new " + name);
     EXPECT_EQ(std::distance(fs::directory_iterator(root.file("project")), fs::directory_iterator()),
               static_cast<std::ptrdiff_t>(result_set.size()));
+}
+
+// Every regular file of a folder with its content.
+std::map<std::string, std::string> files_of(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = read_text_file(entry.path().string());
+    return files;
+}
+
+// A copy back killed after each of its renames in turn (the marker's own, then the
+// old file moved aside and the new one put in place, name by name): the saved copies
+// of the old set outlive the clean-up of stale temporaries, and restoring puts the old
+// set back exactly, a result the old set did not have taken away again. Only a copy
+// that ends whole leaves the new set, with no marker and no saved copy beside it.
+TEST(FileCommands, ACopyBackCutOffAfterAnyRenamePutsTheOldSetBack) {
+    const std::vector<std::string> names = {"vyko0.txt", "vyko2.txt", "vyko5.txt", "vyko8.txt", "vykr.log"};
+    int cuts = 0;
+    for (int renames = 1;; ++renames) {
+        SCOPED_TRACE("cut after rename " + std::to_string(renames));
+        TempFolder root;
+        fs::create_directory(root.file("work"));
+        fs::create_directory(root.file("project"));
+        for (const std::string& name : names) write_text_file(root.file("work/" + name), "new " + name);
+        // The run before left no log: the new one is added where none stood.
+        for (const std::string& name : names)
+            if (name != "vykr.log") write_text_file(root.file("project/" + name), "old " + name);
+        write_text_file(root.file("project/vyki1.txt"), "the model");
+        const std::map<std::string, std::string> old_set = files_of(root.file("project"));
+
+        std::string failed_name;
+        const bool cut = run_cut_after_renames(renames, [&] {
+            platform::copy_file_set(root.file("work"), root.file("project"), names, failed_name,
+                                    "vykresults.incomplete");
+        });
+        if (!cut) {
+            std::map<std::string, std::string> new_set = old_set;
+            for (const std::string& name : names) new_set[name] = "new " + name;
+            EXPECT_EQ(files_of(root.file("project")), new_set);
+            EXPECT_EQ(std::distance(fs::directory_iterator(root.file("project")), fs::directory_iterator()),
+                      static_cast<std::ptrdiff_t>(new_set.size()));
+            EXPECT_EQ(platform::restore_cut_file_set(root.file("project"), "vykresults.incomplete"),
+                      platform::CutFileSet::none);
+            break;
+        }
+        ++cuts;
+        ASSERT_TRUE(fs::exists(root.file("project/vykresults.incomplete")));
+        ASSERT_TRUE(platform::remove_stale_temporaries(root.file("project"), "vykresults.incomplete").ok());
+        EXPECT_EQ(platform::restore_cut_file_set(root.file("project"), "vykresults.incomplete"),
+                  platform::CutFileSet::restored);
+        EXPECT_EQ(files_of(root.file("project")), old_set);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root.file("project")), fs::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(old_set.size()))
+            << "no marker, saved copy or staged file is left";
+    }
+    // The marker, two renames per replaced file and one for the added log.
+    EXPECT_EQ(cuts, 1 + 2 * 4 + 1);
+}
+
+// A set whose saved copy is gone (taken away by hand, or by an older program's clean-up)
+// cannot be put back whole: nothing is touched, and the marker stays to say that the
+// set is incomplete.
+TEST(FileCommands, ACutSetWithoutItsSavedCopyStaysMarked) {
+    TempFolder root;
+    fs::create_directory(root.file("work"));
+    fs::create_directory(root.file("project"));
+    const std::vector<std::string> names = {"vyko0.txt", "vyko2.txt"};
+    for (const std::string& name : names) {
+        write_text_file(root.file("work/" + name), "new " + name);
+        write_text_file(root.file("project/" + name), "old " + name);
+    }
+    std::string failed_name;
+    // Cut after the marker and both renames of the first file.
+    ASSERT_TRUE(run_cut_after_renames(3, [&] {
+        platform::copy_file_set(root.file("work"), root.file("project"), names, failed_name, "vykresults.incomplete");
+    }));
+    fs::remove(root.file("project/vyko0.txt.old.tmp"));
+    const std::map<std::string, std::string> before = files_of(root.file("project"));
+    EXPECT_EQ(platform::restore_cut_file_set(root.file("project"), "vykresults.incomplete"),
+              platform::CutFileSet::kept);
+    EXPECT_EQ(files_of(root.file("project")), before);
+    EXPECT_TRUE(fs::exists(root.file("project/vykresults.incomplete")));
 }
 
 // What an interrupted write leaves goes on the next start; nothing else does.

@@ -34,6 +34,7 @@ struct InputKind {
     std::function<void(const std::string& path)> make;
     bool accepted;
     const char* refusal;  // what input_file_refusal says ("" when accepted)
+    const char* german;   // the same in German
 };
 std::ostream& operator<<(std::ostream& out, const InputKind& k) { return out << k.name; }
 
@@ -41,19 +42,21 @@ std::ostream& operator<<(std::ostream& out, const InputKind& k) { return out << 
 constexpr std::uintmax_t small_limit = 4096;
 
 const InputKind kinds[] = {
-    {"regular_file", [](const std::string& p) { write_text_file(p, "1 2 3\n"); }, true, ""},
+    {"regular_file", [](const std::string& p) { write_text_file(p, "1 2 3\n"); }, true, "", ""},
     {"link_to_a_regular_file",
      [](const std::string& p) {
          write_text_file(p + ".target", "1 2 3\n");
          fs::create_symlink(p + ".target", p);
      },
-     true, ""},
+     true, "", ""},
     {"link_to_dev_zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, false,
-     "is not a regular file"},
+     "is a device, not a file", "ist ein Geraet, keine Datei"},
     {"link_to_dev_urandom", [](const std::string& p) { fs::create_symlink("/dev/urandom", p); }, false,
-     "is not a regular file"},
-    {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, false, "is not a regular file"},
-    {"folder", [](const std::string& p) { fs::create_directory(p); }, false, "is not a regular file"},
+     "is a device, not a file", "ist ein Geraet, keine Datei"},
+    {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, false, "is a named pipe, not a file",
+     "ist eine benannte Pipe, keine Datei"},
+    {"folder", [](const std::string& p) { fs::create_directory(p); }, false, "is a folder, not a file",
+     "ist ein Verzeichnis, keine Datei"},
     {"beyond_the_size_limit",
      [](const std::string& p) {
          // Sparse: its size is all that counts, and nothing of it is read.
@@ -62,8 +65,8 @@ const InputKind kinds[] = {
          ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(small_limit + 1)), 0);
          std::fclose(f);
      },
-     false, "is larger than any model of the limits needs"},
-    {"missing", [](const std::string&) {}, false, "cannot be opened"},
+     false, "is larger than any model of the limits needs", "ist groesser, als irgendein Modell der Grenzen braucht"},
+    {"missing", [](const std::string&) {}, false, "cannot be opened", "kann nicht geoeffnet werden"},
 };
 
 class InputGuard : public ::testing::TestWithParam<InputKind> {
@@ -81,11 +84,21 @@ TEST_P(InputGuard, EveryWayOfReadingTakesOnlyARegularFileWithinTheLimit) {
     const HangGuard guard;
 
     const std::string refusal = platform::input_file_refusal(path);
+    const std::string german = platform::input_file_refusal_german(path);
     if (k.accepted) {
         EXPECT_EQ(refusal, "");
+        EXPECT_EQ(german, "");
     } else {
         EXPECT_EQ(refusal.rfind(k.refusal, 0), 0u) << refusal;
+        EXPECT_EQ(german.rfind(k.german, 0), 0u) << german;
     }
+    // What a program says of the input it was given by name: what stands there, or
+    // that nothing does.
+    std::string line = "vyki1.txt " + refusal, line_german = "vyki1.txt " + german;
+    if (std::string(k.name) == "missing") line = "vyki1.txt not found", line_german = "vyki1.txt nicht gefunden";
+    if (k.accepted) line = line_german = "";
+    EXPECT_EQ(platform::input_refusal_line(path, "vyki1.txt", false), line);
+    EXPECT_EQ(platform::input_refusal_line(path, "vyki1.txt", true), line_german);
     EXPECT_EQ(platform::unreadable_input_text(path), k.accepted ? "cannot be opened" : refusal);
     // Only a name that is not there at all counts as a missing optional input.
     EXPECT_EQ(platform::input_present(path), std::string(k.name) != "missing");

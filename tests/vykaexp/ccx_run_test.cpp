@@ -3,15 +3,19 @@
 // that ccx prints must balance the applied load.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "calculix_dat.h"
 #include "platform/process.h"
 #include "test_models.h"
+#include "vykaexp/solver_deck.h"
 #include "vykaexp/vykaexp_run.h"
 
 using namespace vykaexp;
@@ -111,5 +115,114 @@ INSTANTIATE_TEST_SUITE_P(Blocks, CalculixRun,
                                            BlockCase{"tetrahedron4", 17, 2, 1, 2},
                                            BlockCase{"tetrahedron10", 16, 2, 1, 1}),
                          [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+
+// Runs ccx on "<job>.inp" in the folder; the text of its .dat file.
+std::string run_ccx(const std::string& folder, const std::string& job) {
+    platform::ProgramRun run;
+    run.program = VYK_CCX_PROGRAM;
+    run.args = {"-i", job};
+    run.working_folder = folder;
+    run.output_file = folder + "/" + job + ".log";
+    const int status = platform::run_program(run);
+    const std::string log = read_text(folder + "/" + job + ".log");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("*ERROR"), std::string::npos) << log;
+    return read_text(folder + "/" + job + ".dat");
+}
+
+// Mean displacement in z of the nodes at x = length.
+double mean_tip_deflection(const TestModel& model, double length,
+                           const std::map<long, std::array<double, 3>>& displacements) {
+    double sum = 0.0;
+    int count = 0;
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+        if (std::fabs(model.nodes[i].x - length) > 1e-9) continue;
+        const auto found = displacements.find(static_cast<long>(i + 1));
+        EXPECT_NE(found, displacements.end()) << "node " << i + 1;
+        if (found == displacements.end()) return 0.0;
+        sum += found->second[2];
+        ++count;
+    }
+    return sum / count;
+}
+
+struct CantileverCase {
+    const char* name;
+    int type;
+    int nx, ny, nz;
+    const char* solver_parameters;  // "vyki3.txt" of the project, nullptr for none
+    int group_order;                // the integration order of the group line
+    int solver_order;               // the order the window's solver computes with
+    const char* element;            // the element the export must write
+};
+
+class ExportedCantilever : public ::testing::TestWithParam<CantileverCase> {};
+
+// A cantilever 10 long, 1 by 1 across, held at x = 0 and loaded at its free end
+// with 1 downwards. The exported deck must give in ccx what the deck of the window's
+// own solver gives there (same mesh, same element), and both beam theory's answer:
+// with C3D8 in place of C3D8I the exported 8-node mesh bent by about two thirds of it.
+TEST_P(ExportedCantilever, BendsAsInTheWindowsSolver) {
+    const std::string ccx = VYK_CCX_PROGRAM;
+    ASSERT_EQ(ccx.find("NOTFOUND"), std::string::npos) << "ccx (package calculix-ccx) is missing";
+    const CantileverCase& c = GetParam();
+    const double length = 10.0, side = 1.0, force = 1.0, young = 210000.0, poisson = 0.3;
+    TestModel model = block_model(c.type, c.nx, c.ny, c.nz, length, side, side);
+    model.sets[0].intord = c.group_order;
+    std::vector<int> tip;
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+        const int node = static_cast<int>(i + 1);
+        if (model.nodes[i].x == 0.0) {
+            for (int d = 1; d <= 3; ++d) model.constraints.push_back({node, d, 2, 0.0});
+        } else if (std::fabs(model.nodes[i].x - length) < 1e-9) {
+            tip.push_back(node);
+        }
+    }
+    for (int node : tip) model.constraints.push_back({node, 3, 1, -force / static_cast<double>(tip.size())});
+
+    ScratchFolder folder;
+    model.write(folder.path());
+    if (c.solver_parameters != nullptr) write_text(folder.file("vyki3.txt"), c.solver_parameters);
+    const char* argv[] = {"vykaexp", "2"};
+    ASSERT_EQ(vykaexp_main(2, argv, folder.path(), ExportConsole{}), exit_ok);
+    const std::string deck = read_text(folder.file("vyk.inp"));
+    EXPECT_NE(deck.find(std::string("*ELEMENT, TYPE=") + c.element + "\n"), std::string::npos) << deck;
+    std::rename(folder.file("vyk.inp").c_str(), folder.file("export.inp").c_str());
+    const double exported =
+        mean_tip_deflection(model, length, calculix_displacements(run_ccx(folder.path(), "export"), "KNOTENSET"));
+
+    // The window's solver: its deck of the same model with its integration order.
+    ExportModel loaded;
+    ASSERT_EQ(load_export_model(folder.path(), loaded, ExportConsole{}), exit_ok);
+    SolverDeckOptions options;
+    options.integration_order = c.solver_order;
+    options.materials = {{young, poisson, 0.0}};
+    options.sections = {DeckSection{}};
+    options.element_section.assign(static_cast<std::size_t>(loaded.header.element_count) + 1, 0);
+    int32_t bad_type = 0;
+    ASSERT_EQ(write_solver_deck_file(folder.file("window.inp"), loaded, options, bad_type), 0);
+    ASSERT_NE(read_text(folder.file("window.inp")).find(std::string("TYPE=") + c.element + ","), std::string::npos);
+    const double window =
+        mean_tip_deflection(model, length, calculix_displacements(run_ccx(folder.path(), "window"), "NALL"));
+
+    // ccx prints seven significant digits.
+    EXPECT_NEAR(exported, window, 1e-5 * std::fabs(window));
+    // Timoshenko's beam: bending and shear (factor 5/6); the held end face, which
+    // cannot contract across, stiffens the solid model by a few per cent.
+    const double area = side * side, inertia = side * side * side * side / 12.0;
+    const double shear_modulus = young / (2.0 * (1.0 + poisson));
+    const double theory = force * length * length * length / (3.0 * young * inertia) +
+        force * length / (5.0 / 6.0 * shear_modulus * area);
+    EXPECT_NEAR(-exported / theory, 0.97, 0.03) << "tip " << exported << ", theory " << -theory;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, ExportedCantilever,
+    ::testing::Values(CantileverCase{"hexahedron8", 1, 10, 2, 2, "2 0 1\n", 2, 2, "C3D8I"},
+                      CantileverCase{"hexahedron20_reduced", 10, 5, 1, 1, "2 0 1\n", 3, 2, "C3D20R"},
+                      CantileverCase{"hexahedron20_full", 10, 5, 1, 1, "3 0 1\n", 2, 3, "C3D20"},
+                      // Without the solver's parameters the group line's order counts.
+                      CantileverCase{"hexahedron20_group_order", 10, 5, 1, 1, nullptr, 1, 1, "C3D20R"}),
+    [](const ::testing::TestParamInfo<CantileverCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

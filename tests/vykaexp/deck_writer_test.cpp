@@ -179,9 +179,106 @@ TEST(DeckLines, MixedMeshGetsOneAbaqusBlockPerType) {
     ASSERT_EQ(load_export_model(folder.path(), mixed, quiet), exit_ok);
     const std::string text = deck_text(mixed, DeckStyle::abaqus);
     const std::size_t tet = text.find("*Element, type=C3D4\n1,\t5,\t8,\t6,\t9\n");
-    const std::size_t hex = text.find("*Element, type=C3D8\n2, 1, 4, 3, 2, 5, 8, 7, 6\n");
+    const std::size_t hex = text.find("*Element, type=C3D8I\n2, 1, 4, 3, 2, 5, 8, 7, 6\n");
     EXPECT_NE(tet, std::string::npos);
     EXPECT_NE(hex, std::string::npos);
+}
+
+struct ElementChoiceCase {
+    const char* name;
+    int type;
+    int group_order;                // integration order of the group line
+    const char* solver_parameters;  // "vyki3.txt", nullptr for none
+    const char* management;         // "vykmanage.txt", nullptr for none
+    bool english;                   // "vyk.dyn" asks for English
+    const char* element;
+    const char* comment;  // the heading's line on it
+};
+
+class DeckElementChoice : public ::testing::TestWithParam<ElementChoiceCase> {};
+
+// The deck writes the element the window's solver computes the project with, under
+// the solver's integration order where the folder gives it, and says so in its
+// heading; every other line of the heading stays.
+TEST_P(DeckElementChoice, IsTheSolversAndTheHeadingSaysWhy) {
+    const ElementChoiceCase& c = GetParam();
+    TestModel model = block_model(c.type, 1, 1, 1, 2.0, 1.0, 1.0);
+    model.sets[0].intord = c.group_order;
+    for (const char* style : {"1", "2"}) {
+        SCOPED_TRACE(style);
+        ScratchFolder folder;
+        model.write(folder.path());
+        if (c.solver_parameters != nullptr) write_text(folder.file("vyki3.txt"), c.solver_parameters);
+        if (c.management != nullptr) write_text(folder.file("vykmanage.txt"), c.management);
+        if (c.english) {
+            std::string dimensions = read_text(folder.file("vyk.dyn"));
+            dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
+            write_text(folder.file("vyk.dyn"), dimensions);
+        }
+        const char* argv[] = {"vykaexp", style};
+        ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet), exit_ok);
+        const std::string deck = read_text(folder.file("vyk.inp"));
+        const bool abaqus = style[0] == '1';
+        const std::string heading = abaqus ? "*Heading\n** erstellt durch vyk2aba - Konverter\n" +
+                std::string(c.comment) + "*Preprint, echo=NO, model=NO, history=NO, contact=NO\n**\n*Node\n"
+                                           : "*HEADING\n** erstellt durch vyk2aba - Konverter\n" +
+                std::string(c.comment) + "**\n*NODE, NSET=KNOTENSET\n";
+        EXPECT_EQ(deck.substr(0, heading.size()), heading);
+        const std::string keyword =
+            (abaqus ? "\n*Element, type=" : "\n*ELEMENT, TYPE=") + std::string(c.element) + "\n";
+        EXPECT_NE(deck.find(keyword), std::string::npos) << deck;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DeckElementChoice,
+    ::testing::Values(
+        ElementChoiceCase{"hexahedron8", 1, 2, nullptr, nullptr, false, "C3D8I",
+                          "** C3D8I: 8-Knoten-Hexaeder wie im Solver von vykorvane; inkompatible Moden, C3D8 waere "
+                          "in Biegung zu steif\n"},
+        ElementChoiceCase{"hexahedron8_english", 1, 1, "3 0 1\n", nullptr, true, "C3D8I",
+                          "** C3D8I: 8-node hexahedra as in vykorvane's solver; incompatible modes, C3D8 would be too "
+                          "stiff in bending\n"},
+        ElementChoiceCase{"hexahedron20_solver_parameters", 10, 3, "2 0 1\n", nullptr, false, "C3D20R",
+                          "** C3D20R: 20-Knoten-Hexaeder wie im Solver von vykorvane; Integrationsordnung 2 "
+                          "(vyki3.txt): reduziert integriert\n"},
+        ElementChoiceCase{"hexahedron20_solver_parameters_over_group", 10, 1, "3 0 1\n",
+                          "DYNAMIC START\nNINTO 1\nDYNAMIC END\n", false, "C3D20",
+                          "** C3D20: 20-Knoten-Hexaeder wie im Solver von vykorvane; Integrationsordnung 3 "
+                          "(vyki3.txt): voll integriert\n"},
+        ElementChoiceCase{"hexahedron20_management_file", 10, 3, nullptr, "DYNAMIC START\nNINTO 1\nDYNAMIC END\n",
+                          false, "C3D20R",
+                          "** C3D20R: 20-Knoten-Hexaeder wie im Solver von vykorvane; Integrationsordnung 1 "
+                          "(vykmanage.txt): reduziert integriert\n"},
+        ElementChoiceCase{"hexahedron20_group_order", 10, 2, nullptr, nullptr, true, "C3D20R",
+                          "** C3D20R: 20-node hexahedra as in vykorvane's solver; integration order 2 (element "
+                          "groups): reduced integration\n"},
+        // The solver refuses a negative order: the group line's stands.
+        ElementChoiceCase{"hexahedron20_negative_solver_order", 10, 3, "-1 0 1\n", nullptr, false, "C3D20",
+                          "** C3D20: 20-Knoten-Hexaeder wie im Solver von vykorvane; Integrationsordnung 3 "
+                          "(Elementgruppen): voll integriert\n"},
+        ElementChoiceCase{"tetrahedron10", 16, 4, "2 0 1\n", nullptr, false, "C3D10",
+                          "** C3D10: 10-Knoten-Tetraeder wie im Solver von vykorvane\n"}),
+    [](const ::testing::TestParamInfo<ElementChoiceCase>& info) { return std::string(info.param.name); });
+
+// Group lines of different integration orders give 20-node hexahedra of both
+// integrations: one ABAQUS block for each, one heading line naming both orders.
+TEST(DeckLines, GroupsOfBothIntegrationsGetAnAbaqusBlockEach) {
+    TestModel model = block_model(10, 3, 1, 1, 3.0, 1.0, 1.0);
+    model.sets = {{1, 1, 210000.0, 0.3, 3}, {2, 3, 210000.0, 0.3, 2}};
+    ScratchFolder folder;
+    model.write(folder.path());
+    ExportModel m;
+    ASSERT_EQ(load_export_model(folder.path(), m, quiet), exit_ok);
+    const std::string text = deck_text(m, DeckStyle::abaqus);
+    EXPECT_NE(text.find("; Integrationsordnung 3 (Elementgruppen): voll integriert\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; Integrationsordnung 2 (Elementgruppen): reduziert integriert\n"), std::string::npos) << text;
+    const std::size_t full = text.find("*Element, type=C3D20\n 1, ");
+    const std::size_t reduced = text.find("*Element, type=C3D20R\n 2, ");
+    EXPECT_NE(full, std::string::npos) << text;
+    EXPECT_NE(reduced, std::string::npos) << text;
+    EXPECT_NE(text.find("\n 3, ", reduced), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n*", reduced + 1), text.find("\n*Nset")) << text;
 }
 
 TEST(DeckLines, MaterialSetNamesOnlyExistingElements) {
@@ -423,6 +520,9 @@ INSTANTIATE_TEST_SUITE_P(
         // written into the deck ("inf, 0.3" once was).
         MaterialCase{"young_modulus_infinite", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", "inf;0.3;0\n", exit_material,
                      "### Materialdatei mat1.csv fehlt oder hat keinen E-Modul"},
+        // Read as every reader reads a number: "0x1p3" is no modulus of 8.
+        MaterialCase{"young_modulus_hexadecimal", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", "0x1p3;0.3;0\n",
+                     exit_material, "### Materialdatei mat1.csv fehlt oder hat keinen E-Modul"},
         MaterialCase{"young_modulus_beyond_double", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", "1e400;0.3;0\n",
                      exit_material, "### Materialdatei mat1.csv fehlt oder hat keinen E-Modul"},
         MaterialCase{"young_modulus_below_any_material", 210000, 0.3, "1\n1 2 2 1 0 mat1.csv\n", "1e-300;0.3;0\n",
@@ -446,7 +546,8 @@ TEST(DeckMaterialsFile, ThatNeverEndsIsNamedNotTakenAsMissing) {
         int code = -1;
         const std::string console = run_console(folder.path(), "1", code);
         EXPECT_EQ(code, exit_material);
-        EXPECT_NE(console.find("### vykmat.txt nicht lesbar: is not a regular file"), std::string::npos) << console;
+        const std::string what = fifo ? "ist eine benannte Pipe, keine Datei" : "ist ein Geraet, keine Datei";
+        EXPECT_NE(console.find("### vykmat.txt " + what + "\n"), std::string::npos) << console;
         EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
     }
 }

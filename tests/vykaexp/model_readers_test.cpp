@@ -186,6 +186,18 @@ const char* more_loads_than_maxpr() {
     return text.c_str();
 }
 
+// A structure of 1001 two-node elements, one more than MAXE of the test's dimension
+// file; the file holds every element its header counts, as a model beyond the limit
+// does (a header alone is a damaged file, whatever it counts).
+const char* more_elements_than_maxe() {
+    static const std::string text = [] {
+        std::string t = "3 2 1001 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n";
+        for (int e = 1; e <= 1001; ++e) t += std::to_string(e) + " 4\n1 2\n";
+        return t;
+    }();
+    return text.c_str();
+}
+
 class BadModelFile : public Readers, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadModelFile, IsRefused) {
@@ -198,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFileCase{"dimension_four", "vyki1.txt", "4 1 0 3 0 0 0 0 0\n1 3 0 0 0\n", bad_dimension},
         BadFileCase{"negative_node_count", "vyki1.txt", "3 -1 0 3 0 0 0 0 0\n", too_many_nodes},
-        BadFileCase{"too_many_elements", "vyki1.txt", "3 1 1001 3 0 0 0 0 0\n", too_many_elements},
-        BadFileCase{"too_many_sets", "vyki1.txt", "3 1 0 3 11 0 0 0 0\n", too_many_material_sets},
+        BadFileCase{"too_many_elements", "vyki1.txt", more_elements_than_maxe(), too_many_elements},
+        BadFileCase{"too_many_sets", "vyki1.txt", "3 1 0 3 11 0 0 0 0\n1 3 0 0 0\n", too_many_material_sets},
         BadFileCase{"coordinate_flag_two", "vyki1.txt", "3 1 0 3 0 2 0 0 0\n1 3 0 0 0\n", bad_coordinate_flag},
         BadFileCase{"structure_cut_short", "vyki1.txt", "3 3 0 9 0 0 0 0 0\n1 3 0 0 0\n", bad_node_line},
         BadFileCase{"node_without_z", "vyki1.txt", "3 1 0 3 0 0 0 0 0\n1 3 0 0\n", bad_node_line},

@@ -125,14 +125,47 @@ void valid_model(const std::string& folder) {
 
 void remove_file(const std::string& folder, const char* name) { unlink((folder + "/" + name).c_str()); }
 
-// Only "1" and "2" choose a style: any other call (none, two, "3", "2x", an option)
-// is refused with the word at fault and the usage on standard error and status 64,
-// and the deck of an earlier run stays where it is, as every other file.
-TEST(ProgramArguments, AnythingButOneOrTwoIsRefusedBeforeTheOldDeckIsTouched) {
+// Runs vykaexp with its standard error in a file; the text written there.
+ProgramResult run_vykaexp_with_errors(const std::string& folder, const std::vector<std::string>& args,
+                                      std::string& errors) {
+    const std::string path = folder + "/errors.txt";
+    const int saved = dup(STDERR_FILENO);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    const ProgramResult run = run_vykaexp(folder, args, Stdin::closed);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    errors = read_text(path);
+    return run;
+}
+
+// A call with an argument missing or one too many prints the converter's one line
+// and ends with 1, whatever the words; an option among them goes to the refusal
+// below. The deck of an earlier run stays where it is, as every other file.
+TEST(ProgramArguments, AWrongCountEndsWithOneBeforeTheOldDeckIsTouched) {
+    const std::vector<std::vector<std::string>> calls = {{}, {"1", "2"}, {"2", "2"}, {"3", "4"}, {"1", "1", "x"}};
+    for (const auto& args : calls) {
+        const std::string said = std::to_string(args.size()) + " arguments";
+        ScratchFolder folder;
+        valid_model(folder.path());
+        write_text(folder.file("vyk.inp"), "stale deck\n");
+        std::string errors;
+        const ProgramResult run = run_vykaexp_with_errors(folder.path(), args, errors);
+        EXPECT_EQ(run.status, 1) << said;
+        EXPECT_EQ(run.out, "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx") << said;
+        EXPECT_EQ(errors, "") << said;
+        EXPECT_EQ(read_text(folder.file("vyk.inp")), "stale deck\n") << said;
+    }
+}
+
+// Only "1" and "2" choose a style: one other word ("3", "2x", an option), or an
+// option beside the style, is refused with the word at fault and the usage on
+// standard error and status 64, and the deck of an earlier run stays where it is.
+TEST(ProgramArguments, AWordThatIsNoStyleIsRefusedBeforeTheOldDeckIsTouched) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> calls = {
-        {{}, "vykaexp: Argument fehlt\n"},
-        {{"1", "2"}, "vykaexp: ueberzaehliges Argument \"2\"\n"},
         {{"2", "-v"}, "vykaexp: unbekannte Option \"-v\"\n"},
+        {{"--version", "1", "2"}, "vykaexp: unbekannte Option \"--version\"\n"},
         {{"3"}, "vykaexp: unbekannte Option \"3\"\n"},
         {{"2x"}, "vykaexp: unbekannte Option \"2x\"\n"},
         {{"abc"}, "vykaexp: unbekannte Option \"abc\"\n"},
@@ -141,20 +174,25 @@ TEST(ProgramArguments, AnythingButOneOrTwoIsRefusedBeforeTheOldDeckIsTouched) {
         ScratchFolder folder;
         valid_model(folder.path());
         write_text(folder.file("vyk.inp"), "stale deck\n");
-        const std::string errors = folder.file("errors.txt");
-        const int saved = dup(STDERR_FILENO);
-        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(file, STDERR_FILENO);
-        close(file);
-        const ProgramResult run = run_vykaexp(folder.path(), args, Stdin::closed);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
+        std::string errors;
+        const ProgramResult run = run_vykaexp_with_errors(folder.path(), args, errors);
         const std::string said = args.empty() ? "" : args[0];
         EXPECT_EQ(run.status, 64) << said;
         EXPECT_EQ(run.out, "") << said;
-        EXPECT_EQ(read_text(errors).rfind(refusal + "Aufruf: vykaexp 1|2", 0), 0u) << said << read_text(errors);
+        EXPECT_EQ(errors.rfind(refusal + "Aufruf: vykaexp 1|2", 0), 0u) << said << errors;
         EXPECT_EQ(read_text(folder.file("vyk.inp")), "stale deck\n") << said;
     }
+}
+
+// An option among too many words is still answered: "--help" prints the usage.
+TEST(ProgramArguments, HelpAmongTooManyWordsPrintsTheUsage) {
+    ScratchFolder folder;
+    valid_model(folder.path());
+    std::string errors;
+    const ProgramResult run = run_vykaexp_with_errors(folder.path(), {"1", "2", "--help"}, errors);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Aufruf: vykaexp 1|2\n", 0), 0u) << run.out;
+    EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
 }
 
 // The library checks its argument before it removes the old deck too, and names
@@ -180,6 +218,32 @@ TEST(ProgramArguments, TheLibraryRefusesAStyleItDoesNotKnowWithoutTouchingTheDec
                      english ? "Usage: vykaexp 1|2 (1 ABAQUS style, 2 CalculiX style)\n"
                              : "Aufruf: vykaexp 1|2 (1 ABAQUS-, 2 CalculiX-Stil)\n");
         EXPECT_EQ(read_text(folder.file("vyk.inp")), "stale deck\n");
+    }
+}
+
+// The library takes exactly one argument too.
+TEST(ProgramArguments, TheLibraryAnswersAWrongCountInTheLanguageOfTheDimensionFile) {
+    for (const bool english : {false, true}) {
+        for (const int argc : {1, 3}) {
+            ScratchFolder folder;
+            valid_model(folder.path());
+            if (english) {
+                std::string dimensions = read_text(folder.file("vyk.dyn"));
+                dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
+                write_text(folder.file("vyk.dyn"), dimensions);
+            }
+            std::FILE* out = std::tmpfile();
+            const char* argv[] = {"vykaexp", "1", "2", nullptr};
+            EXPECT_EQ(vykaexp_main(argc, argv, folder.path(), ExportConsole{out, false}), 1);
+            std::rewind(out);
+            char text[200] = {};
+            EXPECT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
+            std::fclose(out);
+            EXPECT_STREQ(text,
+                         english ? "Exactly one input argument, 1 - to abaqus, 2 - to ccx"
+                                 : "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx");
+            EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
+        }
     }
 }
 
@@ -317,6 +381,48 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     true}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// An input that is a FIFO or a device (a link to /dev/zero) is named as what it is, in
+// the language of "vyk.dyn", on the console and on standard error, with the status of
+// its step; the run ends at once instead of waiting for a writer or reading on.
+TEST(ProgramInputs, ThatAreNoFilesAreNamedAsWhatTheyAre) {
+    const struct {
+        const char* file;
+        int status;
+    } inputs[] = {{"vyki1.txt", exit_structure}, {"vyki5.txt", exit_surface_loads}, {"vykmat.txt", exit_material}};
+    const struct {
+        bool fifo;
+        bool english;
+        const char* says;
+    } kinds[] = {{true, false, " ist eine benannte Pipe, keine Datei\n"},
+                 {true, true, " is a named pipe, not a file\n"},
+                 {false, false, " ist ein Geraet, keine Datei\n"},
+                 {false, true, " is a device, not a file\n"}};
+    for (const auto& input : inputs) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(input.file) + (kind.fifo ? " FIFO" : " device") + kind.says);
+            ScratchFolder folder;
+            valid_model(folder.path());
+            if (kind.english) {
+                std::string dimensions = read_text(folder.file("vyk.dyn"));
+                dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
+                write_text(folder.file("vyk.dyn"), dimensions);
+            }
+            remove_file(folder.path(), input.file);
+            if (kind.fifo)
+                ASSERT_EQ(mkfifo(folder.file(input.file).c_str(), 0644), 0);
+            else
+                ASSERT_EQ(symlink("/dev/zero", folder.file(input.file).c_str()), 0);
+            std::string errors;
+            const ProgramResult run = run_vykaexp_with_errors(folder.path(), {"2"}, errors);
+            EXPECT_EQ(run.status, input.status);
+            const std::string line = std::string("### ") + input.file + kind.says;
+            EXPECT_EQ(run.out.rfind(line, 0), 0u) << run.out;
+            EXPECT_NE(errors.find("vykaexp: " + line), std::string::npos) << errors;
+            EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
+        }
+    }
+}
 
 TEST(ProgramFolder, DeckThatCannotBeCreatedIsReported) {
     ScratchFolder folder;

@@ -162,6 +162,38 @@ TEST(AbaqusDeck, LoadsAnEmptyFileAndRefusesAMissingOne) {
 }
 
 // Large arrays take whole huge pages: every element of any length stays usable.
+// A number of the deck is decimal and finite, as every reader of the project takes it:
+// a hexadecimal number ("0x1p3", which strtod takes as 8), "inf" and "nan" refuse the
+// import at their line, wherever they stand.
+TEST(DeckNumbers, HexadecimalInfiniteAndNotANumberAreRefusedAtTheirLine) {
+    const std::string head = "*NODE\n1,0,0,0\n2,@x,0,0\n3,0,1,0\n4,0,0,1\n*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n";
+    const std::string material = "*MATERIAL,NAME=EL\n*ELASTIC\n@E,0.3\n*SOLID SECTION,ELSET=Eall,MATERIAL=EL\n";
+    const std::string step = "*STEP\n*STATIC\n*BOUNDARY\n1,1,3\n*CLOAD\n4,3,@F\n*END STEP\n";
+    const struct {
+        const char* mark;
+        const char* refusal;
+    } places[] = {
+        {"@x", "Zeile 3: Knotenzeile ist fehlerhaft."},
+        {"@E", "vyk.inp, Zeile 10: Elastizitaetsmodul und Querkontraktionszahl fehlen oder sind fehlerhaft."},
+        {"@F", "Zeile 17: Einzelkraft braucht Menge, Freiheitsgrad und Wert."},
+    };
+    for (const auto& place : places) {
+        for (const char* number : {"0x1p3", "0X10", "-0x1.8p1", "inf", "-inf", "nan", "8"}) {
+            SCOPED_TRACE(std::string(place.mark) + " " + number);
+            std::string deck = head + material + step;
+            for (const char* mark : {"@x", "@E", "@F"})
+                deck.replace(deck.find(mark), 2, mark == std::string(place.mark) ? number : "1");
+            const vykainp_test::ImportResult result = vykainp_test::import_deck(deck);
+            EXPECT_EQ(result.status, 0);
+            if (std::string(number) == "8") {
+                EXPECT_FALSE(result.has_error_line()) << result.log;
+            } else {
+                EXPECT_NE(result.log.find(place.refusal), std::string::npos) << result.log;
+            }
+        }
+    }
+}
+
 TEST(LargeVector, HoldsEveryElementAcrossHugePageBoundaries) {
     const std::size_t lengths[] = {1, (std::size_t(1) << 18) - 1, std::size_t(1) << 18, (std::size_t(3) << 19) + 7};
     for (std::size_t length : lengths) {

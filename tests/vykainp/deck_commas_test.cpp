@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <string>
 
@@ -59,6 +61,27 @@ TEST_P(DeckCommaFailures, EndWithStatusOneAndSayWhy) {
     EXPECT_EQ(console.str(), row.console);
     if (row.deck) {
         EXPECT_EQ(read_text(folder.path() / "vyk.inp"), "1,2\n");
+    }
+}
+
+// A deck that is a FIFO or a device (a link to /dev/zero) is named as what it is, not
+// asked to be made, and the run ends at once instead of waiting for a writer.
+TEST(DeckCommas, ADeckThatIsNoFileIsNamedAsWhatItIs) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+        TempFolder folder;
+        const vykainp_test::fs::path deck = folder.path() / "vyk.inp";
+        if (fifo)
+            ASSERT_EQ(mkfifo(deck.c_str(), 0644), 0);
+        else
+            vykainp_test::fs::create_symlink("/dev/zero", deck);
+        std::ostringstream console;
+        EXPECT_EQ(vykainp::normalize_abaqus_commas(folder.path(), console), 1);
+        EXPECT_EQ(read_text(folder.path() / "topo_protokoll.txt"),
+                  std::string(started) + "Kann Datei abaqus.inp nicht oeffnen!\nabaqus.inp " +
+                      (fifo ? "ist eine benannte Pipe, keine Datei\n" : "ist ein Geraet, keine Datei\n"));
+        EXPECT_EQ(console.str(), "");
+        EXPECT_FALSE(vykainp_test::fs::exists(folder.path() / "abaqus1.inp"));
     }
 }
 

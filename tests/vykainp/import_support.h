@@ -1,12 +1,16 @@
 // Runs the importer on a deck in a temporary folder and collects what it left.
 #pragma once
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/process.h"
 #include "vykainp/import_frame.h"
 
 namespace vykainp_test {
@@ -78,6 +82,40 @@ inline ImportResult import_deck(const std::string& deck, const char* language = 
     std::ostringstream console;
     int status = vykainp::vykainp_main(folder.path().string(), console);
     return collect(folder, status, console.str());
+}
+
+// A dimension file in English with room for the small models that the round trips
+// export again.
+inline const char solver_dimensions[] =
+    "DYNAMIC START\n  LANGUAGE        ENGLISH\n  COMMON START\n\tMAXKOI          10000\n\tMAXK            1000\n"
+    "\tMAXE            1000\n\tMAXNEG          10\n\tMAXGP           100\n\tMAXNFG          3000\n"
+    "\tMAXPR           1000\n\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n";
+
+// Runs a program in folder; its output goes to "run.log" there.
+inline int run_in(const fs::path& folder, const std::string& program, std::vector<std::string> args) {
+    platform::ProgramRun run;
+    run.program = program;
+    run.args = std::move(args);
+    run.working_folder = folder.string();
+    run.output_file = (folder / "run.log").string();
+    return platform::run_program(run);
+}
+
+// The element type of the first element block of a deck ("C3D8I" of "*ELEMENT,
+// TYPE=C3D8I"), or "" when it has none.
+inline std::string exported_element_type(const std::string& deck) {
+    std::size_t at = 0;
+    while ((at = deck.find("TYPE=", at)) != std::string::npos) {
+        const std::size_t line = deck.rfind('\n', at);
+        const std::size_t start = line == std::string::npos ? 0 : line + 1;
+        at += 5;
+        std::string keyword = deck.substr(start, 8);
+        for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (keyword != "*ELEMENT") continue;
+        const std::size_t end = deck.find_first_of(",\r\n", at);
+        return deck.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    return "";
 }
 
 // The last line of a text, without its line break.

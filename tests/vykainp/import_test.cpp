@@ -67,8 +67,8 @@ TEST_P(GoldenDeck, WritesTheThreeFilesByteForByteAndLeavesNoMetafile) {
     // The surface-load flag of the header, with the tenth value behind it.
     EXPECT_EQ(result.structure.substr(35, 11), "1 0 0 0 1 0");
     EXPECT_EQ(result.files, (std::set<std::string>{"vyk.inp", "vykainp.log", "vyki1.txt", "vyki2.txt", "vyki5.txt"}));
-    // The hexahedra are C3D8R, taken with full integration: the run says so and ends
-    // with warnings.
+    // The hexahedra are C3D8R, which the project's solver runs as C3D8I: the run says so
+    // and ends with warnings.
     EXPECT_EQ(
         last_line(result.log),
         std::string(GetParam()) == "hex8" ? "vykainp mit Warnungen beendet!" : "vykainp ordnungsgemaess beendet!");
@@ -399,7 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      "ffnet werden.            \n\nBitte \xc3\xbc"
                                      "berpr\xc3\xbc"
                                      "fen und Ixar            \nneu starten!### Fehler beim Auslesen der Knoten"},
-                      OpenFailureRow{"DeckIsAFolder", "vyk.inp", "### Fehler beim Auslesen der Knoten"},
+                      OpenFailureRow{"DeckIsAFolder", "vyk.inp",
+                                     "### vyk.inp ist ein Verzeichnis, keine Datei\n"
+                                     "### Fehler beim Auslesen der Knoten"},
                       OpenFailureRow{"MaterialMetafile", "mat.txt",
                                      "Kann Zieldatei nicht \xc3\xb6"
                                      "ffnen\n"},
@@ -874,7 +876,8 @@ TEST(Displacements, APrescribedDisplacementIsImportedWithItsValue) {
 TEST(FacePressures, DloadOnSetsAndElementsIsImportedAsDsload) {
     DeckParts hexahedra;
     hexahedra.nodes = node_lines(12);
-    hexahedra.elements = "*Element, type=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n2, 5, 6, 7, 8, 9, 10, 11, 12\n";
+    // C3D8I, the brick the project's solver runs: the run has nothing to warn of.
+    hexahedra.elements = "*Element, type=C3D8I\n1, 1, 2, 3, 4, 5, 6, 7, 8\n2, 5, 6, 7, 8, 9, 10, 11, 12\n";
     DeckParts by_surface = hexahedra;
     by_surface.assembly =
         "*Elset, elset=Both, instance=P-1\n 1, 2\n*Elset, elset=Second, instance=P-1\n 2,\n"
@@ -1222,6 +1225,176 @@ TEST(Wedges, SectionsReachEveryPartAndAFacePressureIsRefused) {
     EXPECT_EQ(refused.files.count("vyki5.txt"), 0u);
 }
 
+// A linear wedge becomes three linear tetrahedra, which are much stiffer in bending than
+// the wedge: the run names the block, the count and the consequence as a warning and
+// ends with warnings. A quadratic wedge's tetrahedra bend as it does: no warning.
+TEST(Wedges, LinearWedgesWarnThatTheirTetrahedraAreMuchStiffer) {
+    DeckParts parts;
+    parts.nodes =
+        "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n5, 1., 0., 1.\n6, 0., 1., 1.\n"
+        "7, 1., 1., 0.\n8, 1., 1., 1.\n";
+    parts.elements = "*Element, type=C3D6\n1, 1, 2, 3, 4, 5, 6\n2, 2, 7, 3, 5, 8, 6\n";
+    const ImportResult german = import_deck(parts.deck());
+    EXPECT_FALSE(german.has_error_line()) << german.log;
+    EXPECT_EQ(vykainp::import_warning_lines(german.log),
+              std::vector<std::string>{
+                  "Warnung: vyk.inp, Zeile 12: *Element type=C3D6: 2 lineare Keile als 6 lineare Tetraeder (C3D4) "
+                  "uebernommen; lineare Tetraeder sind in Biegung viel steifer, die Verschiebungen werden deutlich zu "
+                  "klein (besser mit quadratischen Keilen C3D15 vernetzen, die als C3D10 uebernommen werden)"});
+    EXPECT_EQ(last_line(german.log), "vykainp mit Warnungen beendet!");
+    const ImportResult english = import_deck(parts.deck(), "ENGLISH");
+    EXPECT_EQ(vykainp::import_warning_lines(english.log),
+              std::vector<std::string>{
+                  "Warning: vyk.inp, line 12: *Element type=C3D6: 2 linear wedges imported as 6 linear tetrahedra "
+                  "(C3D4); linear tetrahedra are much stiffer in bending, the displacements come out far too small "
+                  "(better mesh with quadratic wedges, C3D15, which are imported as C3D10)"});
+    EXPECT_EQ(last_line(english.log), "vykainp finished with warnings!");
+
+    // Beside tetrahedra of the deck, the wedges of the block alone are counted.
+    parts.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n*Element, type=C3D6\n2, 2, 7, 3, 5, 8, 6\n";
+    EXPECT_NE(import_deck(parts.deck()).log.find("Zeile 14: *Element type=C3D6: 1 lineare Keile als 3 lineare "),
+              std::string::npos);
+
+    std::string mids;
+    for (int n = 9; n <= 17; ++n) mids += std::to_string(n) + ", 0.5, 0.5, 0.5\n";
+    parts.nodes += mids;
+    parts.elements = "*Element, type=C3D15\n1, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17\n";
+    const ImportResult quadratic = import_deck(parts.deck());
+    EXPECT_FALSE(quadratic.has_error_line()) << quadratic.log;
+    EXPECT_TRUE(vykainp::import_warning_lines(quadratic.log).empty()) << quadratic.log;
+    EXPECT_NE(quadratic.log.find("1 Keile in 3 Tetraeder geteilt\n"), std::string::npos);
+}
+
+// --- what the project's solver makes of the deck's elements -------------------------
+
+// The structure file keeps an element's nodes; the project's solver gives each type its
+// own formulation: 8-node bricks C3D8I, 20-node bricks C3D20R at the solver page's
+// integration orders 1 and 2 (a new project's 1) and C3D20 at the others. Where that is
+// not the element the deck names, a warning says what runs; the C3D20R that runs by
+// default is said in a plain line.
+TEST(ElementTypes, TheMessagesSayWhatTheProjectsSolverRuns) {
+    struct Row {
+        const char* type;
+        int nodes;
+        const char* language;
+        std::string warning;  // "" for none
+    };
+    const std::string line = "Warnung: vyk.inp, Zeile 24: *Element ";
+    const std::string hexahedron20 =
+        "der Solver des Projekts rechnet Hexaeder mit 20 Knoten bei der Integrationsordnung 1 oder 2 der "
+        "Solver-Seite (voreingestellt: 1) als C3D20R, bei jeder anderen als C3D20";
+    const Row rows[] = {
+        {"C3D8", 8, nullptr,
+         line + "type=C3D8: der Solver des Projekts rechnet diese Elemente als C3D8I (inkompatible Moden)"},
+        {"C3D8R", 8, nullptr,
+         line + "type=C3D8R: der Solver des Projekts rechnet diese Elemente als C3D8I (inkompatible Moden)"},
+        {"C3D8R", 8, "ENGLISH",
+         "Warning: vyk.inp, line 24: *Element type=C3D8R: the project's solver runs these elements as C3D8I "
+         "(incompatible modes)"},
+        {"C3D8I", 8, nullptr, ""},
+        {"c3d8i", 8, nullptr, ""},
+        {"C3D4", 4, nullptr, ""},
+        {"C3D4H", 4, nullptr, line + "type=C3D4H: der Solver des Projekts rechnet diese Elemente als C3D4"},
+        {"C3D10", 10, nullptr, ""},
+        {"C3D10M", 10, nullptr, line + "type=C3D10M: der Solver des Projekts rechnet diese Elemente als C3D10"},
+        {"C3D20", 20, nullptr, line + "type=C3D20: " + hexahedron20},
+        {"C3D20R", 20, nullptr, ""},
+        {"C3D20H", 20, nullptr, line + "type=C3D20H: " + hexahedron20},
+        {"C3D20", 20, "ENGLISH",
+         "Warning: vyk.inp, line 24: *Element type=C3D20: the project's solver runs 20-node hexahedra as C3D20R at "
+         "the solver page's integration order 1 or 2 (preset: 1), as C3D20 at any other"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + (row.language ? " in English" : ""));
+        DeckParts parts;
+        parts.nodes = node_lines(20);
+        parts.elements = std::string("*Element, type=") + row.type + "\n1";
+        for (int n = 1; n <= row.nodes; ++n) parts.elements += ", " + std::to_string(n);
+        parts.elements += "\n";
+        const ImportResult result = import_deck(parts.deck(), row.language);
+        EXPECT_FALSE(result.has_error_line()) << result.log;
+        const std::vector<std::string> warnings = vykainp::import_warning_lines(result.log);
+        if (row.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << result.log;
+        } else {
+            EXPECT_EQ(warnings, std::vector<std::string>{row.warning});
+            EXPECT_EQ(last_line(result.log),
+                      row.language ? "vykainp finished with warnings!" : "vykainp mit Warnungen beendet!");
+        }
+    }
+    // The reduced brick is said without a warning, in both languages.
+    DeckParts parts;
+    parts.nodes = node_lines(20);
+    parts.elements =
+        "*Element, type=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,\n"
+        "17, 18, 19, 20\n";
+    EXPECT_NE(import_deck(parts.deck()).log.find("\nvyk.inp, Zeile 24: *Element type=C3D20R: " + hexahedron20 + "\n"),
+              std::string::npos);
+    EXPECT_NE(
+        import_deck(parts.deck(), "ENGLISH")
+            .log.find("\nvyk.inp, line 24: *Element type=C3D20R: the project's solver runs 20-node hexahedra as "
+                      "C3D20R at the solver page's integration order 1 or 2 (preset: 1), as C3D20 at any other\n"),
+        std::string::npos);
+}
+
+// --- the name of the deck ---------------------------------------------------------
+
+// The deck the program reads is the window's working copy "vyk.inp": every message
+// names the file the user chose instead, as the caller gives it.
+TEST(DeckName, EveryMessageNamesTheFileTheUserChose) {
+    const std::string name = "/home/anna/Modelle/Balken 2.inp";
+    DeckParts warned;
+    warned.nodes = node_lines(8);
+    warned.elements = "*Element, type=C3D8R\n1, 1, 2, 3, 4, 5, 6, 7, 8\n";
+    warned.material += "*Plastic\n250., 0.\n";
+    warned.assembly = "*Nset, nset=A, instance=P-1\n 2,\n";
+    warned.step = "*Boundary\nA, 1, 6\n*Cload\nA, 2, -1.\n**\n";
+    DeckParts no_material;
+    no_material.material = "";
+    DeckParts bad_material;
+    bad_material.material = "*Material, name=Stahl\n*Elastic\n210000., 0.7\n";
+    DeckParts include;
+    include.assembly = "*Include, input=loads.inp\n";
+    std::string cut = DeckParts().deck();
+    cut.erase(cut.find("*End Part"));
+    struct Case {
+        const char* what;
+        const char* deck;  // nullptr: none
+        std::vector<std::string> log_parts;
+    };
+    const std::string warned_deck = warned.deck(), no_material_deck = no_material.deck(),
+                      bad_material_deck = bad_material.deck(), include_deck = include.deck();
+    const std::vector<Case> cases = {
+        {"missing deck",
+         nullptr,
+         {"Datei " + name + " kann nicht ge\303\266ffnet werden.",
+          "### Fehler beim Auslesen der Knoten, bitte " + name + " ueberpruefen\n"}},
+        {"warnings",
+         warned_deck.c_str(),
+         {"Warnung: " + name + ", Zeile 24: *Plastic wird nicht uebernommen\n",
+          "Warnung: " + name + ", Zeile 12: *Element type=C3D8R: der Solver des Projekts rechnet",
+          "Warnung: " + name + ", Zeile 30: *Boundary an den Freiheitsgraden 4 bis 6 wird nicht uebernommen",
+          "Warnung: " + name + ": Knoten 2 ist am Freiheitsgrad 2 gehalten"}},
+        {"no material", no_material_deck.c_str(), {"### " + name + ": kein Material mit *Elastic.\n"}},
+        {"bad material", bad_material_deck.c_str(), {"### " + name + ", Zeile 17: E = 210000. und nu = 0.7"}},
+        {"missing include",
+         include_deck.c_str(),
+         {"### " + name + ", Zeile 14: die eingebundene Datei loads.inp fehlt.\n"}},
+        {"cut short", cut.c_str(), {"### Die Datei " + name + " ist unvollstaendig: zu *Part fehlt *End Part.\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        if (c.deck != nullptr) write_text(folder.path() / "vyk.inp", c.deck);
+        std::ostringstream console;
+        vykainp::vykainp_main(folder.path().string(), console, name);
+        const std::string log = read_text(folder.path() / "vykainp.log");
+        for (const std::string& part : c.log_parts) EXPECT_NE(log.find(part), std::string::npos) << log;
+        EXPECT_EQ(log.find("vyk.inp"), std::string::npos) << log;
+        EXPECT_EQ(console.str().find("vyk.inp"), std::string::npos) << console.str();
+    }
+}
+
 // --- numbers of any spread ----------------------------------------------------------
 
 // Numbers far apart cost their count, not their size: a node numbered near the top
@@ -1315,7 +1488,8 @@ std::vector<TakenCase> taken_cases() {
                         "*STEP\n*STATIC\n*BOUNDARY\nFIXED,1,3\n*END STEP\n",
                     "3 4 1 12 1 0 0 0 0\n",
                     {}});
-    // Reduced integration has no place in the structure file: the warning says so.
+    // The 20-node brick with reduced integration is what the project's solver runs at
+    // its preset integration order: a line says so.
     std::string hex_nodes;
     for (int n = 1; n <= 20; ++n)
         hex_nodes += std::to_string(n) + "," + std::to_string(n % 2) + "," + std::to_string(n % 3) + "," +
@@ -1326,8 +1500,9 @@ std::vector<TakenCase> taken_cases() {
                         "1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,\n16,17,18,19,20\n" +
                         sets + calculix_tail,
                     "3 20 1 60 1 0 0 0 0\n",
-                    {"Warnung: vyk.inp, Zeile 22: *ELEMENT type=C3D20R wird als C3D20 mit voller Integration "
-                     "uebernommen\n"}});
+                    {"\nvyk.inp, Zeile 22: *ELEMENT type=C3D20R: der Solver des Projekts rechnet Hexaeder mit 20 "
+                     "Knoten bei der Integrationsordnung 1 oder 2 der Solver-Seite (voreingestellt: 1) als C3D20R, bei "
+                     "jeder anderen als C3D20\n"}});
     // The element name in small letters, with the letters of a formulation behind its
     // node count, is the brick of eight nodes.
     rows.push_back({"SmallLettersAndAFormulation",

@@ -63,6 +63,11 @@ TEST(Program, AnArgumentIsRefusedBeforeAnyFileIsTouched) {
         {{"-q"}, "unbekannte Option \"-q\"", "unknown option \"-q\""},
         {{"x.inp"}, "ueberzaehliges Argument \"x.inp\"", "surplus argument \"x.inp\""},
         {{"x.inp", "-v"}, "ueberzaehliges Argument \"x.inp\"", "surplus argument \"x.inp\""},
+        // The deck's name cannot be empty, nor given twice.
+        {{"--deck-name="}, "unbekannte Option \"--deck-name=\"", "unknown option \"--deck-name=\""},
+        {{"--deck-name=a.inp", "--deck-name=b.inp"},
+         "unbekannte Option \"--deck-name=b.inp\"",
+         "unknown option \"--deck-name=b.inp\""},
     };
     for (const Call& call : calls) {
         for (const char* language : {"GERMAN", "ENGLISH"}) {
@@ -90,6 +95,26 @@ TEST(Program, AnArgumentIsRefusedBeforeAnyFileIsTouched) {
             EXPECT_FALSE(fs::exists(folder.path() / "vykainp.log"));
         }
     }
+}
+
+// The window names the file the user chose, of which "vyk.inp" is its working copy: the
+// messages name that file, and the deck is read as before.
+TEST(Program, TheDeckNameGivenNamesTheDeckInEveryMessage) {
+    TempFolder folder;
+    write_text(folder.path() / "vyk.inp", read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/hex8/vyk.inp"));
+    platform::ProgramRun run;
+    run.program = VYKAINP_PROGRAM;
+    run.args = {"--deck-name=/home/anna/Mein Balken.inp"};
+    run.working_folder = folder.path().string();
+    run.output_file = (folder.path() / "console.txt").string();
+    EXPECT_EQ(platform::run_program(run), 0);
+    const std::string log = read_text(folder.path() / "vykainp.log");
+    EXPECT_NE(log.find("Warnung: /home/anna/Mein Balken.inp, Zeile 21: *Element type=C3D8R: "), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("vyk.inp"), std::string::npos) << log;
+    EXPECT_EQ(read_text(folder.path() / "vyki1.txt"),
+              read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/hex8/vyki1.txt"));
+    EXPECT_EQ(last_line(log), "vykainp mit Warnungen beendet!");
 }
 
 // A link planted under the log's name (a project folder may come from anyone) is

@@ -16,16 +16,11 @@
 namespace vykainp_test {
 namespace {
 
-const char dimensions[] =
-    "DYNAMIC START\n  LANGUAGE        ENGLISH\n  COMMON START\n\tMAXKOI          10000\n\tMAXK            1000\n"
-    "\tMAXE            1000\n\tMAXNEG          10\n\tMAXGP           100\n\tMAXNFG          3000\n"
-    "\tMAXPR           1000\n\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n";
-
-// A cantilever of n unit cubes along x in eight-node bricks, fixed at x = 0 and loaded
-// at its tip. `number` turns a node's position (from 1) into its number in the deck;
-// a mesher's deck puts the end faces as quadrilaterals first and numbers the bricks
-// after them.
-std::string cantilever(int n, long (*number)(long), bool surface_first) {
+// A cantilever of n unit cubes along x in eight-node bricks of `type`, fixed at x = 0
+// and loaded at its tip. `number` turns a node's position (from 1) into its number in
+// the deck; a mesher's deck puts the end faces as quadrilaterals first and numbers the
+// bricks after them.
+std::string cantilever(int n, long (*number)(long), bool surface_first, const char* type) {
     auto node = [&](int i, int j, int k) { return number(1 + i * 4 + j * 2 + k); };
     std::ostringstream deck;
     deck << "*NODE, NSET=NALL\n";
@@ -39,7 +34,7 @@ std::string cantilever(int n, long (*number)(long), bool surface_first) {
             deck << element++ << ", " << node(i, 0, 0) << ", " << node(i, 1, 0) << ", " << node(i, 1, 1) << ", "
                  << node(i, 0, 1) << "\n";
     }
-    deck << "*ELEMENT, type=C3D8, ELSET=Volume1\n";
+    deck << "*ELEMENT, type=" << type << ", ELSET=Volume1\n";
     for (int i = 0; i < n; ++i) {
         deck << element++ << ", " << node(i, 0, 0) << ", " << node(i + 1, 0, 0) << ", " << node(i + 1, 1, 0) << ", "
              << node(i, 1, 0) << ", " << node(i, 0, 1) << ", " << node(i + 1, 0, 1) << ", " << node(i + 1, 1, 1) << ", "
@@ -59,15 +54,6 @@ std::string cantilever(int n, long (*number)(long), bool surface_first) {
 long same(long position) { return position; }
 long spread(long position) { return 100 + 7 * position; }
 
-int run_in(const fs::path& folder, const std::string& program, std::vector<std::string> args) {
-    platform::ProgramRun run;
-    run.program = program;
-    run.args = std::move(args);
-    run.working_folder = folder.string();
-    run.output_file = (folder / "run.log").string();
-    return platform::run_program(run);
-}
-
 struct RoundTrip {
     const char* name;
     long (*number)(long);
@@ -82,28 +68,36 @@ TEST_P(DeckRoundTrip, GivesTheDisplacementsOfTheOriginal) {
     const std::string ccx = VYK_CCX_PROGRAM;
     ASSERT_EQ(ccx.find("NOTFOUND"), std::string::npos) << "ccx (package calculix-ccx) is missing";
     const int n = 4;
-    const std::string deck = cantilever(n, GetParam().number, GetParam().surface_first);
+    // A mesher writes plain C3D8, which the project's solver runs as C3D8I, as the
+    // import's warning says.
+    const std::string deck = cantilever(n, GetParam().number, GetParam().surface_first, "C3D8");
     const std::string output = "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
-
-    // ccx takes the quadrilaterals of the surface mesh for plane elements: it solves
-    // the mesh without them, as the import takes it.
-    TempFolder original;
-    write_text(original.path() / "original.inp", cantilever(n, GetParam().number, false) + output);
-    ASSERT_EQ(run_in(original.path(), ccx, {"-i", "original"}), 0) << read_text(original.path() / "run.log");
-    const auto reference = calculix_displacements(read_text(original.path() / "original.dat"), "NALL");
-    ASSERT_EQ(reference.size(), static_cast<std::size_t>(4 * (n + 1)));
 
     TempFolder project;
     write_text(project.path() / "vyk.inp", deck + "*END STEP\n");
-    write_text(project.path() / "vyk.dyn", dimensions);
+    write_text(project.path() / "vyk.dyn", solver_dimensions);
     std::ostringstream console;
     ASSERT_EQ(vykainp::vykainp_main(project.path().string(), console), 0);
     const std::string log = read_text(project.path() / "vykainp.log");
     ASSERT_EQ(log.find("###"), std::string::npos) << log;
+    EXPECT_NE(log.find("type=C3D8: the project's solver runs these elements as C3D8I (incompatible modes)"),
+              std::string::npos)
+        << log;
     if (!fs::exists(project.path() / "vyki5.txt")) write_text(project.path() / "vyki5.txt", "0\n");
     ASSERT_EQ(run_in(project.path(), VYKAEXP_PROGRAM, {"2"}), 0) << read_text(project.path() / "run.log");
     fs::rename(project.path() / "vyk.inp", project.path() / "back.inp");
     ASSERT_EQ(run_in(project.path(), ccx, {"-i", "back"}), 0) << read_text(project.path() / "run.log");
+
+    // The original is solved with the brick the export writes: the round trip answers
+    // for the nodes, supports and loads. ccx takes the quadrilaterals of the surface
+    // mesh for plane elements: it solves the mesh without them, as the import takes it.
+    const std::string brick = exported_element_type(read_text(project.path() / "back.inp"));
+    ASSERT_FALSE(brick.empty());
+    TempFolder original;
+    write_text(original.path() / "original.inp", cantilever(n, GetParam().number, false, brick.c_str()) + output);
+    ASSERT_EQ(run_in(original.path(), ccx, {"-i", "original"}), 0) << read_text(original.path() / "run.log");
+    const auto reference = calculix_displacements(read_text(original.path() / "original.dat"), "NALL");
+    ASSERT_EQ(reference.size(), static_cast<std::size_t>(4 * (n + 1)));
     const auto back = calculix_displacements(read_text(project.path() / "back.dat"), "KNOTENSET");
     ASSERT_EQ(back.size(), reference.size());
 

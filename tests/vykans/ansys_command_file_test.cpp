@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "test_folder.h"
 
@@ -473,6 +475,43 @@ INSTANTIATE_TEST_SUITE_P(Tokens, NumberFields,
                                            NumberCase{"empty", "", 0, 0.0}, NumberCase{"word", "PRES", 0, 0.0},
                                            NumberCase{"too_large", "99999999999", INT32_MAX, 99999999999.0}),
                          [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+// A number where the model needs one is decimal and finite: a hexadecimal number
+// ("0x1p3", which strtod takes as 8), "inf" and "nan" refuse the line, named with
+// the file and the line, wherever they stand.
+TEST(ReadAnsysFile, HexadecimalInfiniteAndNotANumberRefuseTheirLine) {
+    const struct {
+        const char* name;
+        const char* text;  // "@" stands for the number
+        int line;
+    } places[] = {
+        {"node_coordinate", "N,1,0,@,0\n", 1},
+        {"modulus", "MP,EX,1,@\n", 1},
+        {"density", "MP,DENS,1,@\n", 1},
+        {"force", "N,1,0,0,0\nF,1,FX,@\n", 2},
+        {"displacement", "N,1,0,0,0\nD,1,UX,@\n", 2},
+        {"face_pressure", "SFE,1,1,PRES,,@\n", 1},
+        {"face_pressure_on_the_next_line", "SFE,1,2,PRES,0,R5.0\n@\n", 2},
+        {"acceleration", "ACEL,0,0,@\n", 1},
+        {"selection_tolerance", "N,1,0,0,0\nSELTOL,@\n", 2},
+    };
+    for (const auto& place : places) {
+        for (const std::string number : {"0x1p3", "0X10", "-0x1.8p1", "inf", "-inf", "nan"}) {
+            SCOPED_TRACE(std::string(place.name) + " " + number);
+            std::string text = place.text;
+            text.replace(text.find('@'), 1, number);
+            const Read r = read_text(text);
+            EXPECT_GE(r.result, 1);
+            std::string upper = number;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const std::string why = number.find('x') != std::string::npos || number.find('X') != std::string::npos
+                ? upper + " is no decimal number.\n"
+                : std::string("a number is not finite.\n");
+            EXPECT_NE(r.console.find("model.ans, line " + std::to_string(place.line) + ": " + why), std::string::npos)
+                << r.console;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vykans

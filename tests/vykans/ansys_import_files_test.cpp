@@ -1,6 +1,8 @@
 #include "vykans/ansys_import_files.h"
 
+#include <array>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -235,12 +237,12 @@ const char one_tetrahedron[] =
     "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n";
 
 TEST(ConstraintsFile, MergesConstraintsAndForcesWithoutSorting) {
-    Conversion c(std::string(one_tetrahedron) + "D,1,UX,0\nD,3,ROTZ,0.5\nD,2,UY,1\nF,2,MX,7\nF,1,FZ,-3\nF,3,FY,2\n");
+    Conversion c(std::string(one_tetrahedron) + "D,1,UX,0\nD,3,UZ,0.5\nD,2,UY,1\nF,2,FX,7\nF,1,FZ,-3\nF,3,FY,2\n");
     EXPECT_EQ(c.write(), 0);
     // 1 <= 2: constraint; 3 > 2: force 2; 3 > 1: force 1; 3 <= 3: constraint 3 (the
     // constraint first on equal nodes); 2 <= 3: constraint 2; then force 3.
     EXPECT_EQ(c.file("vyki2.txt"),
-              "6\n1 1 2 0.000000\n2 4 1 7.000000\n1 3 1 -3.000000\n3 6 2 0.500000\n2 2 2 1.000000\n3 2 1 2.000000");
+              "6\n1 1 2 0.000000\n2 1 1 7.000000\n1 3 1 -3.000000\n3 3 2 0.500000\n2 2 2 1.000000\n3 2 1 2.000000");
 }
 
 // Each DOF gets what ANSYS computes of the commands on it: a later D or F replaces an
@@ -369,6 +371,120 @@ TEST(OutputFiles, TargetThatCannotBeReplacedStopsTheWritingAndLeavesNoTemporaryF
         for (const auto& entry : std::filesystem::directory_iterator(c.output.path()))
             EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
+}
+
+// ---- the weight under ACEL -----------------------------------------------------------
+
+// A box of 2 x 1 x 1 in six tetrahedra of four or ten nodes (the mid-side nodes at the
+// middle of their edges), of density 7.85e-9 (t/mm^3), with the lines `loads` behind it.
+std::string box_of_tetrahedra(bool ten_nodes, const std::string& loads) {
+    std::string text = "ET,1,92\nMP,EX,1,210000\nMP,DENS,1,7.85e-9\nTYPE,1\nMAT,1\n";
+    std::vector<std::array<double, 3>> points;
+    const auto node = [&](std::array<double, 3> p) {
+        for (std::size_t k = 0; k < points.size(); ++k)
+            if (points[k] == p) return static_cast<int>(k + 1);
+        points.push_back(p);
+        char line[96];
+        std::snprintf(line, sizeof line, "N,%zu,%.17g,%.17g,%.17g\n", points.size(), p[0], p[1], p[2]);
+        text += line;
+        return static_cast<int>(points.size());
+    };
+    const auto corner = [](int bits) {
+        return std::array<double, 3>{(bits & 1) ? 2.0 : 0.0, (bits & 2) ? 1.0 : 0.0, (bits & 4) ? 1.0 : 0.0};
+    };
+    const int tetrahedra[6][4] = {{0, 1, 3, 7}, {0, 1, 5, 7}, {0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 5, 7}, {0, 4, 6, 7}};
+    const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    int number = 0;
+    for (const auto& t : tetrahedra) {
+        std::vector<int> nodes;
+        for (int c : t) nodes.push_back(node(corner(c)));
+        if (ten_nodes)
+            for (const auto& e : edges) {
+                const auto a = corner(t[e[0]]), b = corner(t[e[1]]);
+                nodes.push_back(node({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}));
+            }
+        text += "EN," + std::to_string(++number);
+        for (std::size_t k = 0; k < nodes.size() && k < 8; ++k) text += "," + std::to_string(nodes[k]);
+        text += "\n";
+        if (nodes.size() > 8) text += "EMORE," + std::to_string(nodes[8]) + "," + std::to_string(nodes[9]) + "\n";
+    }
+    return text + loads;
+}
+
+// The sums of the force lines of "vyki2.txt" along x, y and z.
+std::array<double, 3> force_sums(const Conversion& c) {
+    const auto constraints = read_constraints(c.output.file("vyki2.txt"));
+    std::array<double, 3> sums{0.0, 0.0, 0.0};
+    if (!constraints) {
+        ADD_FAILURE() << constraints.error().text();
+        return sums;
+    }
+    for (const ConstraintLine& line : constraints->blocks.at(0).lines)
+        if (line.kind == 1 && line.dof >= 1 && line.dof <= 3)
+            sums[static_cast<std::size_t>(line.dof - 1)] += line.value;
+    return sums;
+}
+
+// The weight reaches the nodes whole: its sum is density times acceleration times the
+// volume of the box, against the acceleration (ANSYS accelerates the frame).
+TEST(Weight, NodalForcesSumToDensityTimesAccelerationTimesVolume) {
+    const double weight = 7.85e-9 * 2.0;  // per unit of acceleration
+    for (const bool ten : {false, true}) {
+        SCOPED_TRACE(ten ? "ten nodes" : "four nodes");
+        Conversion c(box_of_tetrahedra(ten, "ACEL,0,0,9810\n"));
+        ASSERT_EQ(c.read_result, 0);
+        EXPECT_EQ(c.write(), 0) << c.console;
+        const std::array<double, 3> sums = force_sums(c);
+        EXPECT_NEAR(sums[0], 0.0, 1e-20);
+        EXPECT_NEAR(sums[1], 0.0, 1e-20);
+        EXPECT_NEAR(sums[2], -weight * 9810, 1e-12 * weight * 9810);
+
+        Conversion slanted(box_of_tetrahedra(ten, "ACEL,1,-2,3\n"));
+        EXPECT_EQ(slanted.write(), 0);
+        const std::array<double, 3> s = force_sums(slanted);
+        EXPECT_NEAR(s[0], -weight * 1, 1e-12 * weight);
+        EXPECT_NEAR(s[1], weight * 2, 1e-12 * weight);
+        EXPECT_NEAR(s[2], -weight * 3, 1e-12 * weight);
+    }
+}
+
+// The consistent loads of a uniform body force on a 10-node tetrahedron: -1/20 of the
+// weight at each corner (a pull upwards) and 1/5 at each mid-side node; moving a
+// mid-side node along its edge leaves the element and so its weight as it was.
+TEST(Weight, TenNodeElementTakesItsConsistentShares) {
+    const std::string head =
+        "ET,1,92\nMP,EX,1,1\nMP,DENS,1,6\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nN,5,0.5,0,0\nN,6,0.5,0.5,0\n"
+        "N,7,0,0.5,0\nN,8,0,0,0.5\nN,9,0.5,0,0.5\nN,10,0,0.5,0.5\nTYPE,1\nMAT,1\nEN,1,1,2,3,4,5,6,7,8\nEMORE,9,10\n";
+    Conversion c(head + "ACEL,0,0,1\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 0);
+    const auto constraints = read_constraints(c.output.file("vyki2.txt"));
+    ASSERT_TRUE(constraints);
+    const double weight = 6.0 / 6.0;  // density times the volume 1/6
+    std::map<long, double> by_node;
+    for (const ConstraintLine& line : constraints->blocks.at(0).lines) by_node[line.node] += line.value;
+    ASSERT_EQ(by_node.size(), 10u);
+    for (long n = 1; n <= 4; ++n) EXPECT_NEAR(by_node[n], weight / 20, 1e-14) << n;
+    for (long n = 5; n <= 10; ++n) EXPECT_NEAR(by_node[n], -weight / 5, 1e-14) << n;
+
+    std::string moved = head;
+    moved.replace(moved.find("N,5,0.5,0,0"), 11, "N,5,0.6,0,0");
+    Conversion curved(moved + "ACEL,0,0,1\n");
+    EXPECT_EQ(curved.write(), 0);
+    EXPECT_NEAR(force_sums(curved)[2], -weight, 1e-13);
+}
+
+// The weight adds to the force F gives a DOF, and a DOF that D holds leaves it to
+// the support.
+TEST(Weight, AddsToForcesAndLeavesHeldDegreesOfFreedom) {
+    Conversion c(
+        "ET,1,92\nMP,EX,1,1\nMP,DENS,1,3\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+        "EN,1,1,2,3,4\nD,1,ALL,0\nD,2,UZ,0\nF,4,FZ,100\nACEL,,,2\n");
+    ASSERT_EQ(c.read_result, 0);
+    EXPECT_EQ(c.write(), 0);
+    // Density 3, volume 1/6, acceleration 2: 1/4 of the weight 1 at each node.
+    EXPECT_EQ(c.file("vyki2.txt"),
+              "6\n1 1 2 0.000000\n1 2 2 0.000000\n1 3 2 0.000000\n2 3 2 0.000000\n4 3 1 99.750000\n3 3 1 -0.250000");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -72,6 +73,9 @@ TEST(VykansProgram, ConvertsTheTwoMaterialModel) {
     for (const std::string& name : outputs) EXPECT_EQ(read_file(work.file(name)), read_file(expected + name)) << name;
     std::set<std::string> all = outputs;
     all.insert("vyk.ans");
+    // The log holds what the console showed.
+    all.insert("vykans.log");
+    EXPECT_EQ(read_file(work.file("vykans.log")), r.console);
     EXPECT_EQ(files_in(work.path()), all);
 }
 
@@ -138,6 +142,8 @@ TEST_P(VykansFailures, EndWithTheirTextAndExitCodeOne) {
 }
 
 const char aborted[] = "\nProcess aborted because of errors in the original data!\n";
+const char missing_argument[] =
+    "\nMissing argument: This program expects a filepath (.ans-file) as the first argument.\n";
 const char tetrahedron[] =
     "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n";
 
@@ -150,6 +156,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "\nFile error: Input file absent.ans could not be opened. Please check the filepath.\n",
                     false},
         FailureCase{"nothing_recognised", {"vyk.ans"}, "! only comments\n/PREP7\nFINISH\n", aborted, false},
+        // Too few or too many arguments: the program's own message and status 1.
+        FailureCase{"no_argument", {}, tetrahedron, missing_argument, false},
+        FailureCase{"surplus_argument", {"vyk.ans", "vyk.ans"}, tetrahedron, missing_argument, false},
+        // The nodes of solids have no rotations: nothing is written.
+        FailureCase{"moment_on_a_solid",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\nF,4,MX,100\n",
+                    "\nData error: vyk.ans, line 10: F,4,MX,100: MX is a moment, which the nodes of solid elements "
+                    "cannot take.\n\nProcess aborted because of errors in the original data!\n",
+                    false},
+        FailureCase{"rotation_on_a_solid",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\nD,1,UX,0,,,,ROTZ\n",
+                    "\nData error: vyk.ans, line 10: D,1,UX,0,,,,ROTZ: ROTZ is a rotation, which the nodes of solid "
+                    "elements do not have.\n\nProcess aborted because of errors in the original data!\n",
+                    false},
+        // ALL after a selection that is not followed, and a component: never node 0.
+        FailureCase{"all_after_an_unknown_selection",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\nNSLE,S\nD,ALL,ALL,0\n",
+                    "\nWarning: vyk.ans, line 10: NSLE,S is not imported: the nodes it selects cannot be told.\n"
+                    "\nData error: vyk.ans, line 11: D,ALL,ALL,0: the nodes selected are not known after line 10 "
+                    "(NSLE,S), which is not imported.\n\nProcess aborted because of errors in the original data!\n",
+                    false},
+        FailureCase{"component_as_node",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\nF,TOP,FZ,-5\n",
+                    "\nData error: vyk.ans, line 10: F,TOP,FZ,-5: \"TOP\" is no node number; a component or a picked "
+                    "set cannot be converted.\n\nProcess aborted because of errors in the original data!\n",
+                    false},
         FailureCase{"refused_line", {"vyk.ans"}, "ET,1,92\nN,1,0,0\n", aborted, false},
         FailureCase{"element_without_type", {"vyk.ans"}, "N,1,0,0,0\nEN,1,1,1,1,1\n", aborted, false},
         FailureCase{"label_without_dof",
@@ -242,7 +282,30 @@ INSTANTIATE_TEST_SUITE_P(
                       "1 17\n1 2 3 4\n2 17\n2 3 4 5\n3 17\n1 3 2 5\n4 17\n1 2 5 4\n1 4 0 0 5 0"},
         ConvertedCase{"minor_poisson_ratio", "MP,PRXY,1,0.28\n", "mat1.csv", "1;0.28;0\n0;0"},
         ConvertedCase{"every_translation", "D,4,ALL,0\nD,2,UY,0.5\n", "vyki2.txt",
-                      "4\n4 1 2 0.000000\n4 2 2 0.000000\n4 3 2 0.000000\n2 2 2 0.500000"}),
+                      "4\n4 1 2 0.000000\n4 2 2 0.000000\n4 3 2 0.000000\n2 2 2 0.500000"},
+        // ALL stands for the nodes NSEL selected (nodes 1 to 3 lie at z = 0).
+        ConvertedCase{"selected_by_location", "NSEL,S,LOC,Z,0\nD,ALL,ALL,0\nNSEL,ALL\n", "vyki2.txt",
+                      "9\n1 1 2 0.000000\n1 2 2 0.000000\n1 3 2 0.000000\n2 1 2 0.000000\n2 2 2 0.000000\n"
+                      "2 3 2 0.000000\n3 1 2 0.000000\n3 2 2 0.000000\n3 3 2 0.000000"},
+        ConvertedCase{"reselected", "NSEL,S,NODE,,2,4\nNSEL,R,LOC,X,0\nF,ALL,FY,5\n", "vyki2.txt",
+                      "2\n3 2 1 5.000000\n4 2 1 5.000000"},
+        ConvertedCase{"unselected_and_added", "NSEL,S,LOC,X,0\nNSEL,U,NODE,,1\nNSEL,A,NODE,,2\nD,ALL,UX,0\n",
+                      "vyki2.txt", "3\n2 1 2 0.000000\n3 1 2 0.000000\n4 1 2 0.000000"},
+        ConvertedCase{"inverted_range", "NSEL,S,LOC,Z,0.5,2\nNSEL,INVE\nD,ALL,UZ,0\n", "vyki2.txt",
+                      "3\n1 3 2 0.000000\n2 3 2 0.000000\n3 3 2 0.000000"},
+        // A node read after the selection is selected, as ANSYS selects new nodes.
+        ConvertedCase{"new_node_selected", "NSEL,S,NODE,,1\nN,5,1,1,1\nD,ALL,UX,0\n", "vyki2.txt",
+                      "2\n1 1 2 0.000000\n5 1 2 0.000000"},
+        ConvertedCase{"pressure_on_selected_face", "NSEL,S,LOC,Z,0\nSF,ALL,PRES,10\nALLSEL\n", "vyki5.txt",
+                      "1\n1 10.000000 1 3 2"},
+        ConvertedCase{"node_range", "D,1,UX,0,,3\n", "vyki2.txt", "3\n1 1 2 0.000000\n2 1 2 0.000000\n3 1 2 0.000000"},
+        ConvertedCase{"further_labels", "D,4,UX,0,,,,UY,UZ\n", "vyki2.txt",
+                      "3\n4 1 2 0.000000\n4 2 2 0.000000\n4 3 2 0.000000"},
+        // Commands that hold no model data pass without a word; nothing after /EOF is read.
+        ConvertedCase{"quiet_commands",
+                      "/COM, a remark\nC*** another\n/PREP7\nANTYPE,STATIC\nCSYS,0\nF,2,FX,1 ! a comment\nSOLVE\n"
+                      "FINISH\n/EOF\nCP,1,UX,3,4\n",
+                      "vyki2.txt", "1\n2 1 1 1.000000"}),
     [](const ::testing::TestParamInfo<ConvertedCase>& info) { return std::string(info.param.name); });
 
 TEST(VykansProgram, PressureWithEmptyKeyFieldIsConverted) {
@@ -252,6 +315,122 @@ TEST(VykansProgram, PressureWithEmptyKeyFieldIsConverted) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.console, "\nProcess completed!\n");
     EXPECT_EQ(read_file(work.file("vyki5.txt")), "1\n1 10.000000 1 3 2");
+}
+
+TEST(VykansProgram, AnOptionItDoesNotKnowIsRefusedByTheFrame) {
+    TestFolder work;
+    const ProgramResult r = run_vykans(work.path(), {"-x"});
+    EXPECT_EQ(r.exit_code, 64);
+    EXPECT_EQ(r.console, "");
+    EXPECT_FALSE(file_exists(work.file("vykans.log")));
+}
+
+struct WarningCase {
+    const char* name;
+    const char* input;    // behind the tetrahedron of element 1 (nine lines)
+    const char* warning;  // the whole warning line after "Warning: vyk.ans, "
+    const char* file;     // an output file to check, or nullptr
+    const char* expected;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class VykansWarnings : public ::testing::TestWithParam<WarningCase> {};
+
+// A command the model loses is named with its line on the console and in the log,
+// and the run ends with its own closing line: never taken for the whole file.
+TEST_P(VykansWarnings, NameTheCommandWithItsLineAndFinishWithWarnings) {
+    const WarningCase& c = GetParam();
+    TestFolder work;
+    vykans_test::write_file(work.file("vyk.ans"), std::string(tetrahedron) + c.input);
+    const ProgramResult r = run_vykans(work.path(), {"vyk.ans"});
+    EXPECT_EQ(r.exit_code, 0) << r.console;
+    EXPECT_NE(r.console.find(std::string("\nWarning: vyk.ans, ") + c.warning + "\n"), std::string::npos) << r.console;
+    const std::string closing = "\nProcess finished with warnings!\n";
+    EXPECT_EQ(r.console.substr(r.console.size() - std::min(r.console.size(), closing.size())), closing);
+    EXPECT_EQ(read_file(work.file("vykans.log")), r.console);
+    EXPECT_TRUE(file_exists(work.file("vyki1.txt")));
+    if (c.file) {
+        EXPECT_EQ(read_file(work.file(c.file)), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, VykansWarnings,
+    ::testing::Values(
+        WarningCase{"weight_without_density", "ACEL,0,0,9.81\n",
+                    "line 10: ACEL is not imported: material 1 gives no density (DENS), so the model's weight is "
+                    "not known.",
+                    "vyki2.txt", "0"},
+        WarningCase{"coupling", "CP,1,UX,3,4\n", "line 10: CP,1,UX,3,4 is not imported.", nullptr, nullptr},
+        WarningCase{"constraint_equation", "CE,1,0,3,UX,1,4,UX,-1\n", "line 10: CE,1,0,3,UX,1,4,UX,-1 is not imported.",
+                    nullptr, nullptr},
+        WarningCase{"uniform_temperature", "BFUNIF,TEMP,20\n", "line 10: BFUNIF,TEMP,20 is not imported.", nullptr,
+                    nullptr},
+        WarningCase{"material_table", "TB,BISO,1\nTBDATA,1,250,1000\n", "line 11: TBDATA,1,250,1000 is not imported.",
+                    nullptr, nullptr},
+        WarningCase{"parameter", "G=9.81\n", "line 10: G=9.81 is not imported.", nullptr, nullptr},
+        WarningCase{"cylindrical_system", "CSYS,1\n", "line 10: CSYS,1 is not imported.", nullptr, nullptr},
+        // A table load keeps the force given before it.
+        WarningCase{"table_force", "F,4,FZ,100\nF,4,FZ,%LOADTAB%\n",
+                    "line 11: F,4,FZ,%LOADTAB% is not imported: its value %LOADTAB% is a table or a parameter, "
+                    "which only ANSYS can evaluate.",
+                    "vyki2.txt", "1\n4 3 1 100.000000"},
+        WarningCase{"table_weight", "ACEL,,,%G%\n",
+                    "line 10: ACEL,,,%G% is not imported: its value %G% is a table or a parameter, which only "
+                    "ANSYS can evaluate.",
+                    nullptr, nullptr},
+        WarningCase{"convection", "SF,ALL,CONV,10,20\n",
+                    "line 10: SF,ALL,CONV,10,20 is not imported: of surface loads only pressures (PRES) are.", nullptr,
+                    nullptr},
+        WarningCase{"pressure_inside_no_outer_face", "SF,1,PRES,5\n",
+                    "line 10: SF is not imported: its nodes make no outer element face whose nodes all carry a "
+                    "pressure.",
+                    nullptr, nullptr},
+        WarningCase{"nothing_selected", "NSEL,NONE\nD,ALL,UX,0\n",
+                    "line 11: D,ALL,UX,0 is not imported: no node is selected.", "vyki2.txt", "0"},
+        WarningCase{"conductivity", "MP,KXX,1,50\n",
+                    "line 10: MP,KXX,1,50 is not imported: the material file holds EX, PRXY (NUXY), DENS, ALPX and C.",
+                    nullptr, nullptr},
+        WarningCase{"further_temperatures", "MPTEMP,1,20,100\nMPDATA,EX,1,1,210000,200000\n",
+                    "line 11: MPDATA,EX,1,1,210000,200000: the values at further temperatures are not imported; "
+                    "the material file holds the value at the first one.",
+                    "mat1.csv", "210000;0;0\n0;0"}),
+    [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+
+// The block file ANSYS writes gives its materials on MPTEMP and MPDATA lines, in the
+// form R5.0 and the short one alike; its elements take them by number.
+TEST(VykansProgram, ABlockFileTakesItsMaterialsFromMpdata) {
+    const std::string blocks =
+        "/COM,ANSYS RELEASE 2020 R1\n/PREP7\n/NOPR\nET,       1,92\n"
+        "NBLOCK,6,SOLID,        4,        4\n(3i9,6e21.13e3)\n"
+        "        1        0        0 0.0000000000000E+000 0.0000000000000E+000 0.0000000000000E+000\n"
+        "        2        0        0 1.0000000000000E+000\n"
+        "        3        0        0 0.0000000000000E+000 1.0000000000000E+000\n"
+        "        4        0        0 0.0000000000000E+000 0.0000000000000E+000 1.0000000000000E+000\n"
+        "N,R5.3,LOC,       -1,\n"
+        "EBLOCK,19,SOLID,        1,        1\n(19i9)\n"
+        "        3        1        1        1        0        0        0        0        4        0        1"
+        "        1        2        3        4\n"
+        "       -1\n"
+        "MPTEMP,R5.0, 1, 1,  0.00000000    ,\n"
+        "MPDATA,R5.0, 1,EX  ,       3, 1,  210000.000000    ,\n"
+        "MPTEMP,R5.0, 1, 1,  0.00000000    ,\n"
+        "MPDATA,R5.0, 1,PRXY,       3, 1, 0.300000000    ,\n"
+        "MPDATA,DENS,3,,7.85E-9\n"
+        "MPDATA,ALPX,3,1,1.2E-5\n"
+        "D,       1,UX  ,  0.00000000    ,  0.00000000\n"
+        "SFE,       1,   1,PRES, 0,R5.0\n"
+        "  2.50000000    ,  2.50000000    ,  2.50000000    ,  2.50000000\n"
+        "/GO\nFINISH\n";
+    TestFolder work;
+    vykans_test::write_file(work.file("vyk.ans"), blocks);
+    const ProgramResult r = run_vykans(work.path(), {"vyk.ans"});
+    EXPECT_EQ(r.exit_code, 0) << r.console;
+    EXPECT_EQ(r.console, "\nProcess completed!\n");
+    EXPECT_EQ(read_file(work.file("vykmat.txt")), "1 \n1 1 5 1 0 mat3.csv");
+    EXPECT_EQ(read_file(work.file("mat3.csv")), "210000;0.3;7.85e-09\n0;1.2e-05");
+    EXPECT_EQ(read_file(work.file("vyki5.txt")), "1\n1 2.500000 1 3 2");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // netgen (add-on): meshes an STL file of the working directory with nglib and writes
-// "vyki1.txt". VYK_NETGEN_TIME_LIMIT sets the seconds the mesher may take (600).
+// "vyki1.txt". The mesher may take the seconds netgen_time_limit reckons from the STL
+// and the element size; VYK_NETGEN_TIME_LIMIT sets them instead.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "formats/console_frame.h"
 #include "formats/dimension_file.h"
+#include "formats/netgen_time_limit.h"
 #include "formats/project_file_names.h"
 #include "netgen/netgen_adapter.h"
 
@@ -22,9 +24,11 @@ int main(int argc, char** argv) {
     program.words = &words;
     program.outputs = {file_name::structure};
     return console_frame::run(program, argc, argv, ".", [&] {
-        const char* limit = std::getenv("VYK_NETGEN_TIME_LIMIT");
-        const unsigned seconds = limit && *limit ? static_cast<unsigned>(std::strtoul(limit, nullptr, 10)) : 600u;
         std::vector<std::string> args(argv + 1, argv + argc);
+        // The size as the adapter reads it; a call it refuses is refused before the limit counts.
+        const unsigned seconds = args.size() == 4
+            ? netgen_time_limit(read_netgen_model_size(args[0]), std::strtod(args[1].c_str(), nullptr))
+            : 0u;
         return netgen_adapter::run(args, seconds, dimension_file_language(file_name::dimensions) == language_german);
     });
 }

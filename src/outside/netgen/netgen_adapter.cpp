@@ -40,13 +40,25 @@ bool is_binary_stl(const std::string& path) {
     return text.compare(0, 5, "solid") != 0 || text.find("facet") == std::string::npos;
 }
 
-// Put together before the clock runs: the signal handler may only write it.
+// The console frame leaves this program's standard output untouched (the time limit
+// ends it from a signal handler), so it cannot pass the "###" line on to standard
+// error as it does for the other programs: the line goes there from here.
+int fail(const std::string& message) {
+    // The log first: a caller that sends both outputs into it reads the first "###" line.
+    const int status = tetmesh::fail(message);
+    std::fprintf(stderr, "netgen: ### %s\n", message.c_str());
+    return status;
+}
+
+// Put together before the clock runs: the signal handler may only write them.
 char timeout_line[128] = "";
+char timeout_error_line[160] = "";
 
 void on_time_limit(int) {
     // Only async-signal-safe calls here; nothing has been written under the mesh's name,
     // and an earlier run's mesh must not pass for this one's.
-    const ssize_t written = write(STDOUT_FILENO, timeout_line, std::strlen(timeout_line));
+    ssize_t written = write(STDOUT_FILENO, timeout_line, std::strlen(timeout_line));
+    written = write(STDERR_FILENO, timeout_error_line, std::strlen(timeout_error_line));
     (void)written;
     unlink(file_name::structure);
     _exit(1);
@@ -74,9 +86,10 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool 
     tetmesh::EarlierMesh earlier(file_name::structure);
     NetgenRequest request;
     std::string why;
-    if (!parse_arguments(args, request, why)) return tetmesh::fail("netgen: " + why);
-    if (!platform::file_exists(request.stl))
-        return tetmesh::fail("netgen: " + request.stl + said(" nicht gefunden", " not found"));
+    if (!parse_arguments(args, request, why)) return fail("netgen: " + why);
+    // A FIFO or a device under the name is said to be one, not taken for a missing file.
+    const std::string refused = platform::input_refusal_line(request.stl, request.stl, german);
+    if (!refused.empty()) return fail("netgen: " + refused);
     std::printf("netgen %s maxh %g fineness %g order %d\n", request.stl.c_str(), request.maxh, request.fineness,
                 request.order);
     if (time_limit_seconds > 0) {
@@ -92,13 +105,14 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool 
                                "%u s angehalten\n"
                              : "### netgen: the mesher did not finish in time: stopped at its time limit of %u s\n",
                       time_limit_seconds);
+        std::snprintf(timeout_error_line, sizeof timeout_error_line, "netgen: %s", timeout_line);
         std::signal(SIGALRM, on_time_limit);
         alarm(time_limit_seconds);
     }
     // Where nglib makes no mesh, an open surface is the cause to name.
     const auto engine_failed = [&](const std::string& what) {
         const std::string fault = tetmesh::stl_surface_fault(request.stl, request.stl, german);
-        return tetmesh::fail("netgen: " + (fault.empty() ? what : fault));
+        return fail("netgen: " + (fault.empty() ? what : fault));
     };
     using namespace nglib;
     const auto engine_start = std::chrono::steady_clock::now();
@@ -146,11 +160,11 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool 
         const Ng_Volume_Element_Type type = Ng_GetVolumeElement(mesh, e, nodes);
         const int count = type == NG_TET10 ? 10 : type == NG_TET ? 4 : 0;
         if (count != out.nodes_per_element)
-            return tetmesh::fail("netgen: " +
-                                 said("Element " + std::to_string(e) + " ist kein Tetraeder mit " +
-                                          std::to_string(out.nodes_per_element) + " Knoten",
-                                      "element " + std::to_string(e) + " is no tetrahedron of " +
-                                          std::to_string(out.nodes_per_element) + " nodes"));
+            return fail("netgen: " +
+                        said("Element " + std::to_string(e) + " ist kein Tetraeder mit " +
+                                 std::to_string(out.nodes_per_element) + " Knoten",
+                             "element " + std::to_string(e) + " is no tetrahedron of " +
+                                 std::to_string(out.nodes_per_element) + " nodes"));
         for (int k = 0; k < count; ++k) out.connectivity.push_back(nodes[k] - 1);
     }
     Ng_DeleteMesh(mesh);
@@ -159,9 +173,8 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool 
     tetmesh::orient_positively(out);
     earlier.keep();
     if (!tetmesh::write_structure_file(file_name::structure, out))
-        return tetmesh::fail(
-            said("netgen: vyki1.txt kann nicht geschrieben werden: ", "netgen: vyki1.txt cannot be written: ") +
-            error_reason(errno));
+        return fail(said("netgen: vyki1.txt kann nicht geschrieben werden: ", "netgen: vyki1.txt cannot be written: ") +
+                    error_reason(errno));
     // Read by the benchmark in either language.
     std::printf("netgen: engine seconds %.6f\n", engine_seconds);
     std::printf(german ? "netgen: %zu Knoten, %zu Tetraeder mit %d Knoten in vyki1.txt geschrieben\n"

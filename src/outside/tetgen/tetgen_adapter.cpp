@@ -5,6 +5,7 @@
 #include "formats/stl_file.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 #include "platform/mapped_memory.h"
 #include "platform/process.h"
 #include "platform/processors.h"
@@ -308,8 +309,9 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
         return tetmesh::fail(said("tetgen: die Volumengrenze in \"" + args[0] + "\" ist keine Zahl ueber 0",
                                   "tetgen: the volume bound in \"" + args[0] + "\" is no number above 0"));
     const std::string input = args.back();
-    if (!platform::file_exists(platform::in_folder(folder, input)))
-        return tetmesh::fail("tetgen: " + input + said(" nicht gefunden", " not found"));
+    // A FIFO or a device under the name is said to be one, not taken for a missing file.
+    const std::string refused = platform::input_refusal_line(platform::in_folder(folder, input), input, german);
+    if (!refused.empty()) return tetmesh::fail("tetgen: " + refused);
     // TetGen reads text STL only: a binary one reaches it as a text copy.
     std::string engine_input = input;
     std::string why;

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
@@ -484,14 +485,15 @@ bool parse_nastran_real(std::string_view field, double& value) {
         buffer[used++] = c;
     }
     buffer[used] = '\0';
-    // Plain decimals go to from_chars, which rounds as strtod does; anything else
-    // (a leading "+", hexadecimals, words, values out of range) to strtod itself.
-    bool plain = buffer[0] != '+';
-    for (std::size_t i = 0; i < used && plain; ++i) {
+    // A number is decimal and finite, as everywhere in the project: strtod's
+    // hexadecimals ("0x1p3"), "inf" and "nan" are no number of a card.
+    for (std::size_t i = 0; i < used; ++i) {
         const char c = buffer[i];
-        plain = (c >= '0' && c <= '9') || c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-';
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-')) return false;
     }
-    if (plain) {
+    // Plain decimals go to from_chars, which rounds as strtod does; a leading "+" and
+    // values out of range to strtod itself.
+    if (buffer[0] != '+') {
         double quick = 0;
         const auto result = std::from_chars(buffer, buffer + used, quick);
         if (result.ec == std::errc() && result.ptr == buffer + used) {
@@ -501,7 +503,7 @@ bool parse_nastran_real(std::string_view field, double& value) {
     }
     char* end = nullptr;
     const double v = std::strtod(buffer, &end);
-    if (end != buffer + used) return false;
+    if (end != buffer + used || !std::isfinite(v)) return false;
     value = v;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "vykg/cosmos_reader.h"
 #include "vykg/model_conversion.h"
 #include "vykg/nastran_reader.h"
@@ -47,6 +48,13 @@ int run(const std::string& folder, const std::vector<std::string>& arguments) {
             nastran ? read_nastran_file(folder + "/" + input, model) : read_cosmos_file(folder + "/" + input, model);
         if (!read) {
             remove_outputs();
+            // A FIFO or a device under the name is said to be one.
+            const std::string path = folder + "/" + input;
+            const std::string refused = platform::input_present(path) ? platform::input_file_refusal(path) : "";
+            if (!refused.empty())
+                return finish(
+                    "### " + input + " " + platform::input_file_refusal_german(path) + " / " + refused + " ###\n", 1,
+                    stderr);
             return finish("### " + input + " nicht lesbar / cannot be read ###\n", 1, stderr);
         }
         conversion = convert_model(model, kind, nastran ? "NASTRAN" : "COSMOS");

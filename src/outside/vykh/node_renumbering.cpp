@@ -220,7 +220,17 @@ int vykh_main(const std::vector<std::string>& args, const std::string& folder) {
     } else {
         RenumberReport report;
         std::string error;
-        if (!renumber_folder(folder, report, error)) {
+        // An input that stands there as a FIFO or a device is said to be one.
+        std::string refused;
+        for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads}) {
+            const std::string path = platform::in_folder(folder, name);
+            if (refused.empty() && platform::input_present(path))
+                refused = platform::input_refusal_line(path, name, german);
+        }
+        if (!refused.empty()) {
+            log += "### " + refused + "\n";
+            status = 2;
+        } else if (!renumber_folder(folder, report, error)) {
             log += "### " + error + "\n";
             status = 2;
         } else {

@@ -5,6 +5,7 @@
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 
 #include <algorithm>
 #include <array>
@@ -437,8 +438,15 @@ int run(const std::string& folder) {
         log += "### vykn: " + message + "\n";
         return finish(1);
     };
-    ReadResult<MappedMesherInput> input = read_mapped_mesher_input(folder + "/" + file_name::mapped_mesher_input);
-    if (!input) return failure(input.error().text());
+    const std::string input_path = folder + "/" + file_name::mapped_mesher_input;
+    ReadResult<MappedMesherInput> input = read_mapped_mesher_input(input_path);
+    if (!input) {
+        // A FIFO or a device under the name is said to be one.
+        const std::string refused = platform::input_present(input_path)
+            ? platform::input_refusal_line(input_path, file_name::mapped_mesher_input, german)
+            : std::string();
+        return failure(refused.empty() ? input.error().text() : refused);
+    }
     if (input->rules.empty())
         return failure(german ? "vykni.txt enthaelt keine Netzregel" : "vykni.txt holds no mesh rule");
     StructureFile out;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <tuple>
 
@@ -23,6 +24,7 @@
 #include "formats/material_file.h"
 #include "formats/surface_loads_file.h"
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 
 namespace vykr {
 
@@ -124,8 +126,15 @@ bool read_material_values(const std::string& folder, MaterialRow& row, Text& err
                  "### File " + row.file + " is faulty: Young's modulus or Poisson ratio out of range"};
         return false;
     }
-    // A density written as "--" (not known) gives a model without mass.
-    if (material_value(file->density, density) && density < 0.0) {
+    // A density written as "--" (not known) gives a model without mass; any other
+    // text must be a number, read as every reader reads one.
+    const bool density_known = material_value(file->density, density);
+    if (!density_known && !file->density.empty() && file->density != "--") {
+        error = {"### Datei " + row.file + " fehlerhaft: Dichte " + file->density + " ist keine Zahl",
+                 "### File " + row.file + " is faulty: density " + file->density + " is no number"};
+        return false;
+    }
+    if (density_known && density < 0.0) {
         error = {"### Datei " + row.file + " fehlerhaft: negative Dichte",
                  "### File " + row.file + " is faulty: negative density"};
         return false;
@@ -137,6 +146,22 @@ bool read_material_values(const std::string& folder, MaterialRow& row, Text& err
 }
 
 }  // namespace
+
+bool check_management_file(const std::string& folder, Text& error) {
+    const std::string path = platform::in_folder(folder, file_name::management);
+    if (!platform::input_present(path)) return true;
+    const ReadResult<ManagementFile> file = load_management_file(path);
+    if (!file) {
+        error = missing_file(file_name::management);
+        return false;
+    }
+    const std::optional<FormatError> damage = management_file_damage(*file);
+    if (!damage) return true;
+    const std::string line = std::to_string(damage->line);
+    error = {"### Datei " + std::string(file_name::management) + " fehlerhaft: Zeile " + line,
+             "### File " + std::string(file_name::management) + " is faulty: line " + line + ": " + damage->message};
+    return false;
+}
 
 bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error) {
     rows.clear();
@@ -224,7 +249,7 @@ bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Te
 
 bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& limits, Text& error) {
     const ReadResult<StructureHeaderLine> header =
-        read_structure_header(platform::in_folder(folder, file_name::structure));
+        read_whole_structure_header(platform::in_folder(folder, file_name::structure));
     if (!header && header.error().line == 0) {
         error = missing_file(file_name::structure);
         return false;

@@ -67,6 +67,10 @@ struct LoadCaseHeader {
     std::string name;
 };
 
+// "vykmanage.txt" whole and with the keys a run reads (management_file_damage);
+// a folder without it passes. False with the file and line in `error`.
+bool check_management_file(const std::string& folder, Text& error);
+
 // Each reader returns true, or false with the reason in `error`.
 bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error);
 bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows, Text& error);

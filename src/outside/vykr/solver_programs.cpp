@@ -139,7 +139,13 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
         if (!platform::input_present(path)) continue;
         const std::string refusal = platform::input_file_refusal(path);
         if (refusal.empty()) continue;
-        log.say({"### " + std::string(name) + " nicht lesbar: " + refusal, "### " + std::string(name) + " " + refusal});
+        log.say({"### " + platform::input_refusal_line(path, name, true), "### " + std::string(name) + " " + refusal});
+        return false;
+    }
+    // A management file cut short or spoilt is refused before anything is read for
+    // the run: its keys would otherwise be taken as missing and the run go on.
+    if (!check_management_file(folder, error)) {
+        log.say(error);
         return false;
     }
     if (!size_model_from_files(folder, model.limits, error)) {

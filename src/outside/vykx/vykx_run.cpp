@@ -7,6 +7,7 @@
 #include "formats/structure_file.h"
 #include "formats/surface_loads_file.h"
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "vykx/dxf_exchange.h"
 
 #include <cerrno>
@@ -83,6 +84,16 @@ private:
         log_ += "### " + why + " ###\n";
         return 1;
     }
+    // An input that cannot be read: a FIFO or a device under its name is said to be one,
+    // otherwise the reader says why (`reader_text`, empty when it cannot).
+    int unreadable(const char* name, const std::string& reader_text) {
+        const std::string file = path(name);
+        const std::string refused = platform::input_present(file) ? platform::input_file_refusal(file) : "";
+        if (!refused.empty())
+            return fail(std::string(name) + " " + platform::input_file_refusal_german(file) + " / " + refused);
+        return fail(std::string(name) + " nicht lesbar / cannot be read" +
+                    (reader_text.empty() ? "" : ", " + reader_text));
+    }
     // The file that could not be written (errno `error`), with the system's reason.
     int unwritable(const std::string& name, int error) {
         write_failed_ = true;
@@ -105,7 +116,7 @@ int Run::export_drawing() {
     DxfDrawing drawing;
     if (option_ == "-nitx") {
         const ReadResult<MappedMesherInput> input = read_mapped_mesher_input(path(file_name::mapped_mesher_input));
-        if (!input.ok()) return fail("vykni.txt nicht lesbar / cannot be read, " + input.error().text());
+        if (!input.ok()) return unreadable(file_name::mapped_mesher_input, input.error().text());
         drawing = drawing_of_structure(input->structure);
         for (const MeshRuleLine& r : input->rules) {
             drawing.rules.push_back(std::to_string(r.element) + " " + std::to_string(r.target_type));
@@ -117,24 +128,24 @@ int Run::export_drawing() {
         }
     } else {
         const ReadResult<StructureFile> structure = read_structure_file(path(file_name::structure));
-        if (!structure.ok()) return fail("vyki1.txt nicht lesbar / cannot be read, " + structure.error().text());
+        if (!structure.ok()) return unreadable(file_name::structure, structure.error().text());
         drawing = drawing_of_structure(*structure);
         if (option_ == "-iatx") {
             std::error_code ignored;
             if (std::filesystem::exists(path(file_name::constraints), ignored)) {
                 const ReadResult<Constraints> c = read_constraints(path(file_name::constraints));
-                if (!c.ok()) return fail("vyki2.txt nicht lesbar / cannot be read, " + c.error().text());
+                if (!c.ok()) return unreadable(file_name::constraints, c.error().text());
                 drawing.i2 = lines_of(constraints_text(*c));
             }
             if (std::filesystem::exists(path(file_name::solver_parameters), ignored)) {
                 const ReadResult<SolverParameters> p = read_solver_parameters(path(file_name::solver_parameters));
-                if (!p.ok()) return fail("vyki3.txt nicht lesbar / cannot be read, " + p.error().text());
+                if (!p.ok()) return unreadable(file_name::solver_parameters, p.error().text());
                 drawing.i3 = lines_of(solver_parameters_text(*p));
             }
             if (std::filesystem::exists(path(file_name::surface_loads), ignored)) {
                 const SurfaceLoadModel model = load_model_of(*structure);
                 const ReadResult<SurfaceLoads> l = read_surface_loads(path(file_name::surface_loads), model);
-                if (!l.ok()) return fail("vyki5.txt nicht lesbar / cannot be read, " + l.error().text());
+                if (!l.ok()) return unreadable(file_name::surface_loads, l.error().text());
                 drawing.i5 = lines_of(surface_loads_text(*l, model));
             }
         }
@@ -147,7 +158,7 @@ int Run::export_drawing() {
 
 int Run::import_drawing() {
     DxfDrawing drawing;
-    if (!read_dxf(path(file_name::dxf_drawing), drawing)) return fail("vykx.dxf nicht lesbar / cannot be read");
+    if (!read_dxf(path(file_name::dxf_drawing), drawing)) return unreadable(file_name::dxf_drawing, "");
     if (!dxf_ends_whole(path(file_name::dxf_drawing)))
         return fail("vykx.dxf endet vor EOF, abgeschnitten / cut short before EOF");
     StructureFile structure;

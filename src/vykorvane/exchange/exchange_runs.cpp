@@ -10,6 +10,7 @@
 #include "platform/file_commands.h"
 #include "platform/kept_files.h"
 #include "platform/process.h"
+#include "platform/program_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/material_database.h"
@@ -125,6 +126,37 @@ ExchangeOutcome cancelled(const std::string& program, const KeptFiles* kept = nu
     return outcome;
 }
 
+// The chosen file's copy in the project: it stays only beside a model taken from it.
+// A refused import takes it out again (an older copy of that name comes back).
+class ChosenCopy {
+public:
+    explicit ChosenCopy(const std::string& chosen) : before_(keep_project_files(chosen, {})) {
+        copy_into_project(chosen);
+    }
+    ~ChosenCopy() {
+        if (!taken_) before_.put_back();
+    }
+    ChosenCopy(const ChosenCopy&) = delete;
+    ChosenCopy& operator=(const ChosenCopy&) = delete;
+    void taken() { taken_ = true; }
+
+private:
+    KeptFiles before_;
+    bool taken_ = false;
+};
+
+// The most lines a box lists.
+constexpr std::size_t lines_in_a_box = 25;
+
+std::string listed_lines(const std::vector<std::string>& lines) {
+    std::string joined;
+    const std::size_t shown = std::min(lines.size(), lines_in_a_box);
+    for (std::size_t i = 0; i < shown; ++i) joined += lines[i] + "\n";
+    if (lines.size() > shown)
+        joined += "... " + std::to_string(lines.size() - shown) + text(" weitere", " more") + "\n";
+    return joined;
+}
+
 // Another run still works in the working folder: nothing was touched.
 ExchangeOutcome working_folder_busy() {
     return failure(
@@ -229,67 +261,126 @@ ExchangeOutcome convert_abaqus_file(const std::string& file) {
     delete_work_files({file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykainp_log,
                        file_name::abaqus_deck});
     const KeptFiles kept = keep_project_files(file, {});
-    copy_into_project(file);
+    ChosenCopy copy(file);
+    const auto named = [&file](const std::string& said) {
+        return naming_chosen_file(said, file_name::abaqus_deck, file);
+    };
+    // Box 3240 says where to look; its last line says what happened.
+    const auto refused = [&named](ExchangeOutcome outcome, const std::string& why) {
+        outcome.ok = false;
+        outcome.status = named(why);
+        outcome.error_box = 3240;
+        outcome.box_text = outcome.status;
+        return outcome;
+    };
     if (!platform::copy_file(file, work_file(file_name::abaqus_deck)).ok())
-        return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3240);
+        return refused({}, file + text(" kann nicht gelesen werden", " cannot be read"));
     const std::vector<std::string> included = copy_included_files(file);
     const std::string program = exchange_program("vykainp");
-    const int status = run_converter(program, {}, file_name::vykainp_output);
+    // vykainp's messages name the deck by the file the user chose, not by its working copy.
+    const int status = run_converter(program, {"--deck-name=" + file}, file_name::vykainp_output);
     platform::delete_file(work_file(file_name::abaqus_deck));
     remove_included_copies(included);
     if (status == platform::program_cancelled) return cancelled("vykainp", &kept);
     ExchangeOutcome outcome;
     const bool error_line = check_vykainp_log(outcome.status, outcome.warnings);
-    if (status == platform::program_not_started) return failure(not_started("vykainp", program), 3240);
-    if (error_line) {
-        outcome.error_box = 3240;
-        return outcome;
-    }
+    for (std::string& warning : outcome.warnings) warning = named(warning);
+    outcome.log_name = file_name::vykainp_log;
+    if (status == platform::program_not_started) return refused({}, not_started("vykainp", program));
+    if (error_line) return refused(outcome, outcome.status);
     // Exit status 1: a pass could not open one of its files.
-    if (status != 0) return failure(ended_with("vykainp", status), 3240);
+    if (status != 0) return refused({}, ended_with("vykainp", status));
     if (!platform::file_exists(work_file(file_name::structure)))
-        return failure(text("vykainp hat kein vyki1.txt geschrieben", "vykainp wrote no vyki1.txt"), 3240);
+        return refused({}, text("vykainp hat kein vyki1.txt geschrieben", "vykainp wrote no vyki1.txt"));
     for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads})
-        if (!bring_into_project(name)) return failure(not_copied(name), 3240);
+        if (!bring_into_project(name)) return refused({}, not_copied(name));
     structure_imported();
+    // The structure file holds the materials' values, not their names: the deck does.
+    outcome.deck_materials = abaqus_deck_materials(file);
+    copy.taken();
     outcome.ok = true;
     return outcome;
 }
 
+namespace {
+
+const char* const vykans_log = "vykans.log";
+
+bool is_material_copy(const std::string& name) {
+    return name.rfind("mat", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".csv") == 0;
+}
+
+}  // namespace
+
 ExchangeOutcome convert_ansys_file(const std::string& file) {
     if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
     const KeptFiles kept = keep_project_files(file, old_input_files);
-    copy_into_project(file);
+    ChosenCopy copy(file);
     delete_old_input_files();
-    // Material files of an earlier conversion must not pass as this one's.
+    // Material files and a log of an earlier conversion must not pass as this one's.
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(exchange_working_folder(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("mat", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".csv") == 0)
-            platform::delete_file(entry.path().string());
-    }
+    for (const auto& entry : fs::directory_iterator(exchange_working_folder(), error))
+        if (is_material_copy(entry.path().filename().string())) platform::delete_file(entry.path().string());
+    delete_work_files({vykans_log});
+    const auto named = [&file](const std::string& said) {
+        return naming_chosen_file(said, file_name::ansys_deck, file);
+    };
+    // The status bar gets the first reason; the box, headed by the chosen file, all of them.
+    const auto refused = [&](const std::vector<std::string>& why) {
+        platform::delete_file(work_file(file_name::ansys_deck));
+        ExchangeOutcome outcome = failure(named(why.front()), 0, true);
+        std::vector<std::string> lines;
+        for (const std::string& line : why) lines.push_back(with_chosen_file(line, file_name::ansys_deck, file));
+        outcome.box_text = text("Fehler bei der Konvertierung mit VYKANS: ", "Error at converting with VYKANS: ") +
+            file + "\n" + listed_lines(lines);
+        return outcome;
+    };
     if (!platform::copy_file(file, work_file(file_name::ansys_deck)).ok())
-        return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3310, true);
+        return refused({file + text(" kann nicht gelesen werden", " cannot be read")});
     const std::string program = exchange_program("vykans");
     const int status = run_converter(program, {file_name::ansys_deck}, file_name::vykans_output);
     if (status == platform::program_cancelled) return cancelled("vykans", &kept);
-    if (status == platform::program_not_started) return failure(not_started("vykans", program), 0, true);
-    if (status == 1)
-        return failure(text("Dateiformat wird nicht unterstuetzt!", "File format not supported!"), 3310, true);
-    if (status != 0) return failure(ended_with("vykans", status), 3310, true);
+    if (status == platform::program_not_started) {
+        platform::delete_file(work_file(file_name::ansys_deck));
+        return failure(named(not_started("vykans", program)), 0, true);
+    }
+    std::string console;
+    read_whole_file(work_file(file_name::vykans_output), console);
+    if (status == 1) {
+        std::vector<std::string> why = vykans_refusal_lines(console);
+        if (why.empty()) why.push_back(text("Dateiformat wird nicht unterstuetzt!", "File format not supported!"));
+        return refused(why);
+    }
+    if (status != 0) return refused({ended_with("vykans", status)});
     if (!platform::file_exists(work_file(file_name::structure)))
-        return failure(text("vykans hat kein vyki1.txt geschrieben", "vykans wrote no vyki1.txt"), 3310, true);
+        return refused({text("vykans hat kein vyki1.txt geschrieben", "vykans wrote no vyki1.txt")});
     platform::delete_file(work_file(file_name::ansys_deck));
     for (const char* name :
          {file_name::structure, file_name::constraints, file_name::surface_loads, file_name::material_assignment})
-        if (!bring_into_project(name)) return failure(not_copied(name));
+        if (!bring_into_project(name)) return failure(named(not_copied(name)));
     for (const auto& entry : fs::directory_iterator(exchange_working_folder(), error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("mat", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".csv") == 0)
-            if (!platform::copy_file(entry.path().string(), project_file(name)).ok()) return failure(not_copied(name));
+        if (is_material_copy(name) && !platform::copy_file(entry.path().string(), project_file(name)).ok())
+            return failure(named(not_copied(name)));
     }
     structure_imported();
+    // What vykans did not take, from its log or, without one, its console text; the
+    // project keeps the text the warnings come from.
+    const std::string log =
+        platform::file_exists(work_file(vykans_log)) ? work_file(vykans_log) : work_file(file_name::vykans_output);
+    std::string said;
     ExchangeOutcome outcome;
+    if (read_whole_file(log, said)) {
+        platform::copy_file(log, project_file(vykans_log));
+        for (const std::string& warning : converter_warning_lines(said)) outcome.warnings.push_back(named(warning));
+    } else {
+        platform::delete_file(project_file(vykans_log));
+    }
+    delete_work_files({vykans_log});
+    outcome.log_name = vykans_log;
+    if (!outcome.warnings.empty())
+        outcome.status = text("VYKANS mit Warnungen beendet!", "VYKANS finished with warnings!");
+    copy.taken();
     outcome.ok = true;
     return outcome;
 }
@@ -336,7 +427,7 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
     const KeptFiles kept = keep_project_files(file, old_input_files);
     delete_old_input_files();
     delete_work_files({file_name::vykg_log, file_name::nastran_deck, file_name::cosmos_deck});
-    copy_into_project(file);
+    ChosenCopy copy(file);
     if (!platform::copy_file(file, work_file(input)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"), 3180, true);
     const std::string program = exchange_program("vykg");
@@ -376,6 +467,7 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
             return failure(not_copied(name), 3180, true);
         }
     structure_imported();
+    copy.taken();
     ExchangeOutcome outcome;
     outcome.ok = true;
     outcome.warnings = default_material_warnings(project_file(file_name::vykg_log));
@@ -390,7 +482,7 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
                        file_name::surface_loads, file_name::mapped_mesher_input, file_name::vykx_log,
                        file_name::vykn_log, file_name::dxf_drawing});
     const KeptFiles kept = keep_project_files(file, {});
-    copy_into_project(file);
+    ChosenCopy copy(file);
     if (!platform::copy_file(file, work_file(file_name::dxf_drawing)).ok())
         return failure(file + text(" kann nicht gelesen werden", " cannot be read"));
     const std::string vykx = exchange_program("vykx");
@@ -424,6 +516,7 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
     for (const char* name : names)
         if (!bring_into_project(name)) return failure(not_copied(name));
     structure_imported();
+    copy.taken();
     if (kind == 2) {
         set_manage_value("LOADCASE", "0");
         set_manage_value("IQFLAG", "0");
@@ -517,7 +610,8 @@ ExchangeOutcome import_stl_geometry(const std::string& file) {
     return outcome;
 }
 
-int reload_imported_model(bool vykg_import, bool converter_assignment) {
+int reload_imported_model(bool vykg_import, bool converter_assignment,
+                          const std::vector<DeckMaterial>* deck_materials) {
     // The pressure flag says what this import's structure carries, not an earlier one's.
     g_group_line_pressures = flag_off;
     int result = load_project_structure();
@@ -525,6 +619,8 @@ int reload_imported_model(bool vykg_import, bool converter_assignment) {
     // is no imported model: the import must not close with its success text.
     if (result == 0 && g_structure_loaded != flag_on) result = 1;
     upgrade_project_files(converter_assignment);
+    // One file per material of the deck, however its elements are numbered.
+    if (deck_materials && result == 0) merge_project_material_files(g_project_dir, *deck_materials);
     // The conditions of the model before name its nodes; the case count is the new file's.
     reset_condition_state();
     read_project_materials();
@@ -657,9 +753,25 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
                 write_surface_loads(work_file(name), SurfaceLoads{{{1, "case_1", {}}}}, SurfaceLoadModel{});
         }
     }
+    // The deck writes each 20-node brick with the integration the solver page chose,
+    // which stands in the solver parameters (or, before the first run, the management
+    // file): without them the export would integrate otherwise than the window's solver.
+    // A project kept in the working folder itself keeps its own.
+    const bool own_folder = platform::resolved_path(working) == platform::resolved_path(g_project_dir);
+    const auto remove_solver_choice = [&] {
+        if (!own_folder) delete_work_files({file_name::solver_parameters, file_name::management});
+    };
+    for (const char* name : {file_name::solver_parameters, file_name::management})
+        if (!own_folder && platform::file_exists(project_file(name)) &&
+            !platform::copy_file(project_file(name), work_file(name)).ok()) {
+            remove_material_copies();
+            remove_solver_choice();
+            return failure(name + text(" nicht kopiert", " not copied"));
+        }
     const std::string program = exchange_program("vykaexp");
     const int status = run_converter(program, {"1"}, file_name::vykaexp_output);
     remove_material_copies();
+    remove_solver_choice();
     if (status == platform::program_cancelled) return cancelled("vykaexp");
     if (status == platform::program_not_started) return failure(not_started("vykaexp", program));
     if (status != 0 || !platform::file_exists(work_file(file_name::abaqus_deck))) {

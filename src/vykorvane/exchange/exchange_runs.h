@@ -11,19 +11,31 @@
 #include <string>
 #include <vector>
 
+#include "vykorvane/material/imported_materials.h"
+
 struct ExchangeOutcome {
     bool ok = false;
-    std::string status;                 // for the status bar: the failure, or the converter's word
-    int error_box = 0;                  // the error box to show, 0 none
-    std::string box_text;               // without an error box: a box with this text, "" none
-    bool choose_again = false;          // the import's dialog offers another choice
-    bool cancelled = false;             // the user ended the converter: nothing changed
-    std::vector<std::string> warnings;  // what the converter did not take or assumed (shown after an import)
+    std::string status;                        // for the status bar: the failure, or the converter's word
+    int error_box = 0;                         // the error box to show, 0 none
+    std::string box_text;                      // without an error box: a box with this text, "" none
+    bool choose_again = false;                 // the import's dialog offers another choice
+    bool cancelled = false;                    // the user ended the converter: nothing changed
+    std::vector<std::string> warnings;         // what the converter did not take or assumed (shown after an import)
+    std::string log_name;                      // the project's log that holds every warning
+    std::vector<DeckMaterial> deck_materials;  // the materials the chosen deck names (ABAQUS)
 };
 
-// vykainp on the chosen ABAQUS deck; the structure files into the project.
+// Every text of the ABAQUS and ANSYS imports names the file the user chose where the
+// converters name their working copy ("vyk.inp", "vyk.ans"), and every failure of a
+// model import takes the chosen file's copy out of the project again.
+//
+// vykainp on the chosen ABAQUS deck; the structure files into the project, the
+// deck's materials for the reload.
 ExchangeOutcome convert_abaqus_file(const std::string& file);
 // vykans on the chosen ANSYS file; the structure and material files into the project.
+// A refusal says why in vykans's own words (its error lines, or its last line), its
+// warnings ("Warning: " lines of "vykans.log" or, without one, of its console text)
+// are kept in the project's "vykans.log".
 ExchangeOutcome convert_ansys_file(const std::string& file);
 // vykg -nas|-cos <kind word> (kind 0 tetrahedra ... 4 shells); the structure files
 // into the project only when the log counts elements of the kind.
@@ -48,7 +60,10 @@ ExchangeOutcome import_stl_geometry(const std::string& file);
 // structure decides), reset_condition_state, read_project_materials, and for vykg
 // imports the group pressures. Returns the load result: 0 when the project's structure was read.
 // `converter_assignment`: the converter wrote the material assignment (vykans), which stays.
-int reload_imported_model(bool vykg_import, bool converter_assignment = false);
+// `deck_materials`: the rows of one material share one file, named after the deck's
+// material (merge_project_material_files), before the material list is read.
+int reload_imported_model(bool vykg_import, bool converter_assignment = false,
+                          const std::vector<DeckMaterial>* deck_materials = nullptr);
 
 // Which import a closing text belongs to.
 enum class ImportName { abaqus, ansys, nastran, cosmos, dxf };

@@ -12,12 +12,14 @@
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
+#include "vykainp/abaqus_deck.h"
 #include "vykainp/skipped_keywords.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -146,6 +148,123 @@ bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings) {
         text = warnings.empty() ? in_language("VYKAINP ordnungsgemaess beendet!", "VYKAINP correctly finished!")
                                 : in_language("VYKAINP mit Warnungen beendet!", "VYKAINP finished with warnings!");
     return failed;
+}
+
+namespace {
+
+// Characters that continue a file name or path: a mention of the working copy must
+// stand alone, not inside "myvyk.inp" or "vyk.inp.bak".
+bool continues_name(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '/' || c == '\\' ||
+        c == '~';
+}
+
+// The line ends and blanks a console or log line carries at its ends.
+std::string trimmed_line(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    const std::size_t start = line.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+bool speaks_of_error(const std::string& line) {
+    std::string lower = line;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("error") != std::string::npos;
+}
+
+}  // namespace
+
+std::string with_chosen_file(const std::string& text, const std::string& working_name, const std::string& chosen) {
+    const auto name_at = [&text](std::size_t i) { return i < text.size() && continues_name(text[i]); };
+    std::string named;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(working_name); !working_name.empty() && at != std::string::npos;
+         at = text.find(working_name, at + 1)) {
+        std::size_t from = at;
+        const std::size_t end = at + working_name.size();
+        // "./vyk.inp" and ".\vyk.inp" are the working copy too.
+        if (from >= 2 && text[from - 2] == '.' && (text[from - 1] == '/' || text[from - 1] == '\\')) from -= 2;
+        // A full stop that ends the sentence ends the name.
+        const bool ends = !name_at(end) || (text[end] == '.' && !name_at(end + 1));
+        if (from < start || (from > 0 && name_at(from - 1)) || !ends) continue;
+        named += text.substr(start, from - start) + chosen;
+        start = end;
+    }
+    named += text.substr(start);
+    return named;
+}
+
+std::string naming_chosen_file(const std::string& text, const std::string& working_name, const std::string& chosen) {
+    const std::string named = with_chosen_file(text, working_name, chosen);
+    const std::string base = fs::path(chosen).filename().string();
+    if (chosen.empty() || contains(named, chosen) || (!base.empty() && contains(named, base))) return named;
+    return chosen + ": " + named;
+}
+
+namespace {
+
+// The numbers of a keyword's first data line.
+std::vector<double> first_line_numbers(const vykainp::AbaqusDeck& deck, const vykainp::Keyword& keyword) {
+    std::vector<double> numbers;
+    vykainp::DataLines lines(deck, keyword);
+    std::string_view line;
+    std::size_t offset = 0;
+    if (!lines.next(line, offset)) return numbers;
+    std::vector<std::string_view> fields;
+    vykainp::split_fields(line, fields);
+    for (std::string_view field : fields) {
+        double value = 0;
+        if (!vykainp::parse_real(field, value)) break;
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+}  // namespace
+
+std::vector<DeckMaterial> abaqus_deck_materials(const std::string& deck_path) {
+    std::vector<DeckMaterial> materials;
+    vykainp::AbaqusDeck deck;
+    if (!deck.load(deck_path)) return materials;
+    // The name of the latest "*Material" and whether its "*Elastic" has been read.
+    std::string name;
+    bool taken = false;
+    for (const vykainp::Keyword& keyword : deck.keywords()) {
+        if (keyword.is("Material")) {
+            const std::string_view* given = keyword.option("name");
+            std::string_view text = given ? vykainp::trim(*given) : std::string_view();
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+            name = std::string(text);
+            taken = false;
+        } else if (keyword.is("Elastic") && !taken) {
+            const std::string_view* type = keyword.option("type");
+            if (type && !vykainp::equal_ignoring_case(*type, "ISOTROPIC") &&
+                !vykainp::equal_ignoring_case(*type, "ISO"))
+                continue;
+            const std::vector<double> values = first_line_numbers(deck, keyword);
+            if (values.size() < 2) continue;
+            taken = true;
+            materials.push_back({name, values[0], values[1]});
+        }
+    }
+    return materials;
+}
+
+std::vector<std::string> converter_warning_lines(const std::string& text) {
+    return vykainp::import_warning_lines(text);
+}
+
+std::vector<std::string> vykans_refusal_lines(const std::string& console_text) {
+    std::vector<std::string> errors;
+    std::string last;
+    for (const std::string& raw : lines_with_breaks(console_text)) {
+        const std::string line = trimmed_line(raw);
+        if (line.empty() || !converter_warning_lines(line).empty()) continue;
+        last = line;
+        if (speaks_of_error(line)) errors.push_back(line);
+    }
+    if (errors.empty() && !last.empty()) errors.push_back(last);
+    return errors;
 }
 
 const char* vykg_log_word(int kind, bool cosmos, bool german) {

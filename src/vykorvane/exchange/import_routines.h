@@ -6,6 +6,7 @@
 #pragma once
 
 #include "formats/solver_parameters_file.h"
+#include "vykorvane/material/imported_materials.h"
 
 #include <string>
 #include <vector>
@@ -51,6 +52,30 @@ bool copy_into_project(const std::string& file);
 // gets (the keywords and loads the import did not take). The log is copied into the project and
 // removed from the working folder.
 bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings);
+
+// A converter's text as the window shows it: every mention of the working copy
+// `working_name` ("vyk.inp", "vyk.ans", also "./vyk.inp") as a name of its own becomes
+// the file the user chose.
+std::string with_chosen_file(const std::string& text, const std::string& working_name, const std::string& chosen);
+// As with_chosen_file, and a text that then names the chosen file nowhere (neither its
+// path nor its name) gets it in front: "F: text".
+std::string naming_chosen_file(const std::string& text, const std::string& working_name, const std::string& chosen);
+
+// The lines of a converter's log or console text that say what it did not take:
+// those that begin with "Warnung: " or "Warning: ", without their line ends. vykainp
+// and vykans end with status 0 after such lines ("finished with warnings").
+std::vector<std::string> converter_warning_lines(const std::string& text);
+
+// Why vykans refused a file, from its console text: its lines that speak of an error
+// ("Data error: ...", "File error: ...", "... aborted because of errors ..."), or
+// without one its last line that is no warning; empty when it printed nothing.
+std::vector<std::string> vykans_refusal_lines(const std::string& console_text);
+
+// The materials of an ABAQUS deck and of the files it includes, in deck order: each
+// "*Material, name=" block with the first line of its isotropic "*Elastic" (modulus
+// and Poisson's ratio). A block without usable "*Elastic" values gives none; a deck
+// that cannot be read gives an empty list.
+std::vector<DeckMaterial> abaqus_deck_materials(const std::string& deck_path);
 
 // 0 when "vykg.log" of the working folder reports more than 0 elements of the kind
 // (0 tetrahedra ... 4 shells): lines holding the kind's German or English log word

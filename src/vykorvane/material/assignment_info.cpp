@@ -1,5 +1,7 @@
 #include "vykorvane/material/assignment_info.h"
 
+#include "vykorvane/material/imported_materials.h"
+
 namespace {
 
 bool has_record(const std::vector<MaterialEntry>& database, long number) {
@@ -43,7 +45,11 @@ void update_database_info(MaterialInfoBlock& block, long number, const std::vect
 void update_assignment_info(MaterialInfoBlock& block, const ProjectMaterialRow& row,
                             const std::vector<MaterialEntry>& database, const std::string& data_folder,
                             const std::string& project_folder) {
-    const bool unknown = is_unknown_material_name(row.name);
+    // A material the database does not hold, or one an import named, lies in the
+    // project's own file.
+    std::string imported;
+    const bool unknown =
+        is_unknown_material_name(row.name) || named_project_material_file(row.line.material_file, imported);
     if (block.state == info_to_look_up) {
         if (unknown) {
             block.state = info_read;

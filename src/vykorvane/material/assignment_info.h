@@ -38,8 +38,8 @@ void update_database_info(MaterialInfoBlock& block, long number, const std::vect
 
 // The assignment block for one build of the panel. A row of a database material
 // finds the record its file names ("17.csv") and reads the database file at every
-// build; a row of an unknown material reads the project's own file that the row
-// names, once.
+// build; a row of an unknown or imported material ("mat2_Steel.csv") reads the
+// project's own file that the row names, once.
 void update_assignment_info(MaterialInfoBlock& block, const ProjectMaterialRow& row,
                             const std::vector<MaterialEntry>& database, const std::string& data_folder,
                             const std::string& project_folder);

@@ -4,7 +4,10 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "vykorvane/material/imported_materials.h"
 #include "vykorvane/material/material_checks.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +27,14 @@ std::vector<ProjectMaterialRow> named_rows(const std::vector<MaterialAssignmentL
     return rows;
 }
 
+// A row's element number: the whole word an integer, as the solver reads it.
+bool whole_number(const std::string& word, long long& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    value = std::strtoll(word.c_str(), &end, 10);
+    return end != word.c_str() && *end == '\0';
+}
+
 }  // namespace
 
 std::string project_material_name(const std::string& material_file, const std::vector<MaterialEntry>& database,
@@ -33,6 +44,9 @@ std::string project_material_name(const std::string& material_file, const std::v
         for (const MaterialEntry& entry : database)
             if (entry.number == number) return entry.name;
     }
+    // An imported material keeps the name its deck gave it.
+    std::string name;
+    if (named_project_material_file(material_file, name)) return name;
     return in(language, "Nicht bekannt", "Unknown");
 }
 
@@ -118,10 +132,38 @@ AssignmentChange add_assignment_row(std::vector<ProjectMaterialRow>& rows, const
     if (check_integer_word(order) != ValueCheck::ok)
         return refuse("Bitte Zahl angeben bei \"Integrationsordnung\"!",
                       "Please insert number at \"Order of integration\"!");
-    if (static_cast<long>(rows.size()) >= max_rows)
+    // The solver and the export take each element's material from the first row that
+    // holds it: a row added behind rows that hold its elements would never count. The
+    // new row takes its elements out of every earlier row instead.
+    std::vector<ProjectMaterialRow> kept;
+    bool replaced = false;
+    long long from = 0, through = 0;
+    const bool range = whole_number(first, from) && whole_number(last, through) && from <= through;
+    for (const ProjectMaterialRow& row : rows) {
+        long long a = 0, b = 0;
+        if (!range || !whole_number(row.line.first_element, a) || !whole_number(row.line.last_element, b) || b < from ||
+            a > through || a > b) {
+            kept.push_back(row);
+            continue;
+        }
+        replaced = true;
+        if (a < from) {
+            kept.push_back(row);
+            kept.back().line.last_element = std::to_string(from - 1);
+        }
+        if (b > through) {
+            kept.push_back(row);
+            kept.back().line.first_element = std::to_string(through + 1);
+        }
+    }
+    if (static_cast<long>(kept.size()) >= max_rows)
         return refuse("Speicherueberlauf! MAXNEG erhoehen!", "Memory overflow! Increase MAXNEG!");
-    rows.push_back({r.material_name, {first, last, order, "1", law, std::to_string(r.material_number) + ".csv"}});
-    return {true, in(language, "Material hinzugefuegt!", "Material added!")};
+    kept.push_back({r.material_name, {first, last, order, "1", law, std::to_string(r.material_number) + ".csv"}});
+    rows = std::move(kept);
+    if (!replaced) return {true, in(language, "Material hinzugefuegt!", "Material added!")};
+    return {true,
+            in(language, "Material hinzugefuegt! Es ersetzt das bisherige Material dieser Elemente.",
+               "Material added! It replaces the earlier material of these elements.")};
 }
 
 bool remove_assignment_row(std::vector<ProjectMaterialRow>& rows, const ProjectMaterialRow& chosen) {

@@ -15,7 +15,8 @@ struct ProjectMaterialRow {
 };
 
 // The name a row's material file gives it: the database record's name for "17.csv",
-// "Nicht bekannt" / "Unknown" for a project's own file ("mat1.csv") or a number that
+// the deck's name for an imported material ("mat2_Steel.csv" is "Steel"), "Nicht
+// bekannt" / "Unknown" for any other project's own file ("mat1.csv") or a number that
 // the database does not hold.
 std::string project_material_name(const std::string& material_file, const std::vector<MaterialEntry>& database,
                                   int language);
@@ -54,7 +55,10 @@ struct AssignmentChange {
 
 // Appends a row when every test passes. The law is 0 (Hooke) under simulation types
 // 1, 3 and 4 and the law list's entry (1 St. Venant .. 4 Ogden) under type 2; other
-// types have no law and refuse.
+// types have no law and refuse. The new row replaces the material of its elements:
+// earlier rows lose those elements (a row is cut short, split in two or removed), so
+// that every element keeps one row and the solver and the export take the new one;
+// the message then says so. Rows whose numbers are no integers stay as they are.
 AssignmentChange add_assignment_row(std::vector<ProjectMaterialRow>& rows, const AssignmentRequest& request,
                                     int language, long max_rows);
 

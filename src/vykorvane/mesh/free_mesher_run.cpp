@@ -111,8 +111,12 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
     for (const char* name : {file_name::structure, log, "test.vol", "test.out"})
         platform::delete_file(platform::in_folder(work, name));
     if (!platform::copy_file(g_stl_path, platform::in_folder(work, file_name::mesher_geometry)).ok()) {
-        report.reason =
-            std::string(in_language("STL-Geometrie nicht lesbar: ", "STL geometry not readable: ")) + g_stl_path;
+        // A FIFO or a device under the geometry's name is said to be one.
+        const std::string refused = platform::input_present(g_stl_path)
+            ? platform::input_refusal_line(g_stl_path, g_stl_path, is_german())
+            : "";
+        report.reason = std::string(in_language("STL-Geometrie nicht lesbar: ", "STL geometry not readable: ")) +
+            (refused.empty() ? g_stl_path : refused);
         return report;
     }
     platform::ProgramRun run;

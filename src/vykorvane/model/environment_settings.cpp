@@ -1,6 +1,7 @@
 #include "vykorvane/model/environment_settings.h"
 
 #include "formats/project_file_names.h"
+#include "formats/text_lines.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
@@ -51,7 +52,11 @@ int read_int_flag(const char* name, int missing) {
 double read_double_flag(const char* name, double missing) {
     std::string value;
     if (read_environment_flag("FLAG", name, value) != 0) return missing;
-    return std::atof(value.c_str());
+    // The leading number, as atof takes it; "0x1p3", "inf" and "nan" are no number and
+    // give 0, as any other text does.
+    double number = 0.0;
+    leading_finite_double(value, number);
+    return number;
 }
 
 double clamp_speed(double factor) {

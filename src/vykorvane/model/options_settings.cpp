@@ -5,6 +5,7 @@
 #include "formats/environment_file.h"
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
+#include "formats/text_lines.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
@@ -368,7 +369,11 @@ ViewFlags read_view_flags() {
 double read_speed_flag(const char* key, const SliderRange& range) {
     std::string value;
     if (read_environment_flag("FLAG", key, value) != 0) return range.missing;
-    return std::atof(value.c_str());
+    // The leading number, as atof takes it; "0x1p3", "inf" and "nan" are no number and
+    // give 0, as any other text does.
+    double factor = 0.0;
+    leading_finite_double(value, factor);
+    return factor;
 }
 
 const Resolution* resolutions() {

@@ -47,6 +47,11 @@ public:
     explicit ModelArraySink(const DimensionLimits& limits) : limits_(limits) {}
 
     int result = 0;
+    // The limit a model passes (the code of report_memory_overflow), 0 while none;
+    // with the message and value to log when it is reported.
+    unsigned overflow_code = 0;
+    int overflow_message = 0;
+    long overflow_value = 0;
 
     bool on_header(const StructureHeader& h, int fields, std::optional<std::int32_t>) override {
         // Header fields missing at the end of the line keep their previous values.
@@ -62,20 +67,14 @@ public:
             return false;
         }
 
-        if (g_node_count >= limits_.MAXK - 1) {
-            log_message(limits_.MAXK, 4250);
-            report_memory_overflow(1);
-        }
-        if (g_element_count >= limits_.MAXE - 1) {
-            log_message(limits_.MAXE, 4260);
-            report_memory_overflow(2);
-        }
+        if (g_node_count >= limits_.MAXK - 1) return overflow(1, 4250, limits_.MAXK);
+        if (g_element_count >= limits_.MAXE - 1) return overflow(2, 4260, limits_.MAXE);
         if (g_dimension != plane_model && g_dimension != space_model) {
             log_message(0, 4270);
             result = 3100;
             return false;
         }
-        if (!fits_limit(g_node_count, limits_.MAXK)) report_memory_overflow(1);
+        if (!fits_limit(g_node_count, limits_.MAXK)) return overflow(1);
         space_ = g_dimension == space_model;
         return true;
     }
@@ -98,7 +97,7 @@ public:
             g_dimension = space_model;
             for (int n = 1; n <= g_node_count; ++n) g_node_z[n] = 0.0;
         }
-        if (!fits_limit(g_element_count, limits_.MAXE)) report_memory_overflow(2);
+        if (!fits_limit(g_element_count, limits_.MAXE)) return overflow(2);
         return true;
     }
 
@@ -108,8 +107,7 @@ public:
         start_ = e == 1 ? 1 : start_ + previous_nodes_;
         previous_nodes_ = element_node_count(type);
         g_connectivity_start[e] = start_;
-        if (static_cast<long>(start_) + previous_nodes_ >= static_cast<long>(limits_.MAXKOI) - 1)
-            report_memory_overflow(3);
+        if (static_cast<long>(start_) + previous_nodes_ >= static_cast<long>(limits_.MAXKOI) - 1) return overflow(3);
         return true;
     }
 
@@ -121,7 +119,7 @@ public:
     }
 
     bool on_elements_end() override {
-        if (!fits_limit(g_material_set_count, limits_.MAXNEG)) report_memory_overflow(9);
+        if (!fits_limit(g_material_set_count, limits_.MAXNEG)) return overflow(9);
         return true;
     }
 
@@ -138,6 +136,15 @@ public:
     }
 
 private:
+    // Stops the read at a limit: whether the limit box is due is known only once the
+    // rest of the file has been read through (a damaged file is named instead).
+    bool overflow(unsigned code, int message = 0, long value = 0) {
+        overflow_code = code;
+        overflow_message = message;
+        overflow_value = value;
+        return false;
+    }
+
     // A large mesh read behind a run box lets the window draw every so many records.
     void step() {
         if ((++records_ & (records_per_turn - 1)) == 0) keep_window_drawing();
@@ -153,6 +160,22 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Takes every record and keeps nothing: the read alone says whether the file is whole.
+StructureSink& structure_check_sink() {
+    struct CheckSink : StructureSink {
+        bool on_header(const StructureHeader&, int, std::optional<std::int32_t>) override { return true; }
+        bool on_node(std::int32_t, std::int32_t, std::int32_t, double, double, double) override { return true; }
+        bool on_element(std::int32_t, std::int32_t, std::int32_t, const std::int32_t*, int) override { return true; }
+        bool on_material_set(std::int32_t, const MaterialSetLine&) override { return true; }
+    };
+    static CheckSink sink;
+    return sink;
+}
+
+}  // namespace
+
 const FormatError& last_structure_damage() { return g_structure_damage; }
 
 int read_structure_file() {
@@ -160,8 +183,20 @@ int read_structure_file() {
     if (g_structure_loaded == flag_on) return 0;
     log_message(0, 4200);
 
+    const long start = std::ftell(g_structure_file);
     ModelArraySink sink(allocated_limits());
     const StructureReadStatus status = read_structure_file(g_structure_file, file_name::structure, sink);
+    if (status.fault == StructureFault::stopped && sink.overflow_code != 0) {
+        // Only a whole model beyond a limit leads to the limit box, whose options
+        // dialog writes the settings and ends the program: a damaged file whose
+        // header counts more than the limits is named like any other damage.
+        StructureSink& check = structure_check_sink();
+        std::fseek(g_structure_file, start < 0 ? 0 : start, SEEK_SET);
+        const StructureReadStatus whole = read_structure_file(g_structure_file, file_name::structure, check);
+        if (!whole.ok()) return reject_damaged_file(whole.error);
+        if (sink.overflow_message != 0) log_message(sink.overflow_value, sink.overflow_message);
+        report_memory_overflow(sink.overflow_code);
+    }
     if (status.fault == StructureFault::stopped) return sink.result;
     if (!status.ok()) return reject_damaged_file(status.error);
 

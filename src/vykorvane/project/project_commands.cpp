@@ -13,6 +13,7 @@
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/camera.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -59,8 +60,11 @@ void close_project() {
 int project_file_count() {
     std::error_code ec;
     int count = 0;
+    const std::vector<std::string>& locks = project_lock_files();
     for (const auto& entry : fs::directory_iterator(g_project_dir, ec))
-        if (entry.is_regular_file(ec)) ++count;
+        if (entry.is_regular_file(ec) &&
+            std::find(locks.begin(), locks.end(), entry.path().filename().string()) == locks.end())
+            ++count;
     return count;
 }
 
@@ -83,10 +87,23 @@ SaveTargetCheck check_save_project_as_target(const std::string& chosen) {
     if (same_folder(target, platform::program_folder()))
         return refused("Das Programmverzeichnis kann keine Projektmappe sein",
                        "The program folder cannot be a project folder");
-    if (!has_entries(target)) return {SaveTargetKind::empty, {}};
-    const platform::CommandStatus guard = platform::check_delete_folder(target, platform::DeleteScope::project_folder);
-    if (!guard.ok()) return {SaveTargetKind::refused, status_text(guard)};
-    return {SaveTargetKind::has_files, {}};
+    // A folder that another program has open is never emptied nor written into; this
+    // is told before anyone is asked whether its files may go.
+    std::string holder;
+    const std::string lock_refusal = project_lock_refusal(target, probe_project_lock(target, holder), holder);
+    if (!lock_refusal.empty()) return {SaveTargetKind::refused, lock_refusal};
+    const bool empty = !has_entries(target);
+    if (!empty) {
+        const platform::CommandStatus guard =
+            platform::check_delete_folder(target, platform::DeleteScope::project_folder);
+        if (!guard.ok()) return {SaveTargetKind::refused, status_text(guard)};
+    }
+    if (!platform::folder_is_writable(target))
+        return {SaveTargetKind::refused,
+                std::string(in_language("Das gewaehlte Verzeichnis ist nicht beschreibbar: ",
+                                        "The choosen folder cannot be written: ")) +
+                    target};
+    return {empty ? SaveTargetKind::empty : SaveTargetKind::has_files, {}};
 }
 
 int save_project_as(const std::string& chosen, bool delete_target_files) {
@@ -96,27 +113,44 @@ int save_project_as(const std::string& chosen, bool delete_target_files) {
         report_refusal(check.message);
         return 1;
     }
+    if (check.kind == SaveTargetKind::has_files && !delete_target_files) {
+        report_refusal(
+            in_language("Das gewaehlte Verzeichnis enthaelt Dateien!", "The choosen folder contains files!"));
+        return 1;
+    }
+    // The target's lock first: from here on no other program opens the folder, and
+    // one that has it open keeps its files.
+    std::string holder;
+    const std::string lock_refusal = project_lock_refusal(target, take_target_project_lock(target, holder), holder);
+    if (!lock_refusal.empty()) {
+        report_refusal(lock_refusal);
+        return 1;
+    }
     if (check.kind == SaveTargetKind::has_files) {
-        if (!delete_target_files) {
-            report_refusal(
-                in_language("Das gewaehlte Verzeichnis enthaelt Dateien!", "The choosen folder contains files!"));
-            return 1;
-        }
         const platform::CommandStatus deleted =
-            platform::delete_folder_files(target, platform::DeleteScope::project_folder);
+            platform::delete_folder_files(target, platform::DeleteScope::project_folder, project_lock_files());
         if (!deleted.ok()) {
+            release_target_project_lock();
             report_refusal(status_text(deleted));
             return deleted.result == platform::CommandResult::refused ? 1 : 2;
         }
     }
-    const platform::CommandStatus copied = platform::copy_folder_files(g_project_dir, target);
+    // The locks stay with their folders: a copied lock would name this program in a
+    // folder it does not hold.
+    const platform::CommandStatus copied = platform::copy_folder_files(g_project_dir, target, project_lock_files());
     if (!copied.ok()) {
         // The project stays where its files are.
+        release_target_project_lock();
         report_refusal(status_text(copied));
         return 2;
     }
 
     g_project_dir = target;
+    // The lock follows the open project; a closed one's copy is not held.
+    if (g_project_open == flag_on)
+        move_project_lock_to_target();
+    else
+        release_target_project_lock();
     const std::string shown = std::string(in_language("Projektverzeichnis: ", "Project directory: ")) + target;
     user_interface().push_path_status_text(shown.c_str());
     write_environment_key("WORKPATH", target);
@@ -145,7 +179,7 @@ int remove_project_data() {
         return 1;
     }
     const platform::CommandStatus deleted =
-        platform::delete_folder_files(g_project_dir, platform::DeleteScope::project_folder);
+        platform::delete_folder_files(g_project_dir, platform::DeleteScope::project_folder, project_lock_files());
     if (!deleted.ok()) {
         // The model stays as it is and the message stays on the status bar.
         report_refusal(status_text(deleted));

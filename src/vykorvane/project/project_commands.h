@@ -23,27 +23,33 @@ struct SaveTargetCheck {
 
 // Tests a target folder for Save project as. Refused: no project folder to copy, a
 // path that is empty, relative or not an existing folder, the project's own folder,
-// the program folder, and a folder with files whose delete the guard refuses ("/",
-// the home folder).
+// the program folder, a folder with files whose delete the guard refuses ("/", the
+// home folder), a folder that cannot be written, and one whose project lock another
+// program holds (named) or that cannot be locked (a link under the lock's name).
 SaveTargetCheck check_save_project_as_target(const std::string& target);
 
-// Copies every file of the project folder into `target` and makes it the project
-// (path status bar, WORKPATH, path table; the simulation type is kept and nothing is
-// loaded again). A target with files is emptied first only when
+// Takes the target's project lock, then copies every file of the project folder but
+// its locks into `target` and makes it the project (path status bar, WORKPATH, path
+// table; the simulation type is kept and nothing is loaded again). The lock of an
+// open project moves with it: the target's is kept and the old folder's goes. A
+// target with files is emptied first (its locks stay) only when
 // `delete_target_files` is true (the user said Yes). Returns 0 when the project
-// moved, 1 when refused (the reason on the status bar), 2 when a delete or the copy
-// failed (the project stays where it was).
+// moved, 1 when refused (the reason on the status bar; a target whose lock another
+// program holds keeps every file), 2 when a delete or the copy failed (the project
+// stays where it was).
 int save_project_as(const std::string& target, bool delete_target_files);
 
-// The number of files that Remove project data would delete from the project folder.
+// The number of files that Remove project data would delete from the project folder
+// (its locks stay).
 int project_file_count();
 
 // The question that Remove project data asks first: the folder and its file count.
 std::string remove_project_data_question();
 
-// Deletes every file of the open project's folder, resets the project state,
-// cleans the working directory, zeroes the model and writes a fresh management file
-// and an empty material assignment into the folder. The project stays open.
+// Deletes every file of the open project's folder but its locks (the project stays
+// locked), resets the project state, cleans the working directory, zeroes the model
+// and writes a fresh management file and an empty material assignment into the
+// folder. The project stays open.
 // Returns 0 when done, 1 when refused (no open project, the guard refused the folder
 // or it cannot be written; nothing changed, the reason on the status bar), 2 when a
 // delete failed (the model and state stay, the reason stays on the status bar).

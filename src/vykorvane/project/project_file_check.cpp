@@ -6,65 +6,133 @@
 #include "formats/material_file.h"
 #include "formats/project_file_names.h"
 #include "formats/solver_parameters_file.h"
+#include "formats/structure_file.h"
 #include "platform/file_commands.h"
 #include "platform/input_file.h"
+#include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
+
+#include <optional>
+#include <set>
 
 namespace {
 
-// A key that stands in the management file must hold a value of its kind.
-std::optional<FormatError> management_damage(const std::string& path) {
-    const ReadResult<ManagementFile> file = load_management_file(path);
-    if (!file) return file.error();
-    static const char* const whole_numbers[] = {"SIMCASE",    "NEG",     "IHFLAG",  "IQFLAG", "LOADCASE",
-                                                "LOADSELECT", "LOADADD", "ICFLAG",  "MFLAG",  "MAXIT",
-                                                "ICORE",      "OOCFLAG", "DUMPMAX", "NINTO",  "ISFLAG"};
-    static const char* const numbers[] = {"EPS", "RALPHA", "ROMEGA"};
-    for (const char* key : whole_numbers) {
-        if (!management_value(*file, key)) continue;
-        const ReadResult<std::int32_t> value = management_int(*file, key);
-        if (!value) return value.error();
-    }
-    for (const char* key : numbers) {
-        if (!management_value(*file, key)) continue;
-        const ReadResult<double> value = management_double(*file, key);
-        if (!value) return value.error();
-    }
-    return std::nullopt;
-}
+using Damage = std::optional<FormatError>;
 
 template <class T>
-std::optional<FormatError> damage_of(const ReadResult<T>& read) {
+Damage damage_of(const ReadResult<T>& read) {
     if (read) return std::nullopt;
     return read.error();
 }
 
+// The header as the solver sizes its model from it; the model's own read has
+// already refused every other fault of the file.
+Damage structure_header_damage(const std::string& path) {
+    const ReadResult<StructureHeaderLine> read = read_whole_structure_header(path);
+    if (!read) return read.error();
+    const StructureHeader& h = read->header;
+    const auto at_header = [&](std::string message) { return FormatError{path, 1, std::move(message)}; };
+    if (read->fields < 5)
+        return at_header(
+            "the header line needs the dimension, the node, element and degree-of-freedom counts "
+            "and the material-set count");
+    if (h.dimension != 2 && h.dimension != 3)
+        return at_header("dimension " + std::to_string(h.dimension) + " is neither 2 nor 3");
+    if (h.node_count < 0 || h.element_count < 0 || h.material_set_count < 0)
+        return at_header("the header line holds a negative count");
+    if (h.coordinate_flag != 0 && h.coordinate_flag != 1)
+        return at_header("coordinate flag " + std::to_string(h.coordinate_flag) + " is neither 0 nor 1");
+    // No node has more than six degrees of freedom.
+    if (static_cast<long long>(h.dof_count) > 6LL * h.node_count + 6)
+        return at_header(std::to_string(h.dof_count) + " degrees of freedom are more than six a node of " +
+                         std::to_string(h.node_count) + " nodes");
+    return std::nullopt;
+}
+
+Damage management_damage(const std::string& path) {
+    const ReadResult<ManagementFile> file = load_management_file(path);
+    if (!file) return file.error();
+    return management_file_damage(*file);
+}
+
+// A material file as the solver takes it: line 1 with a modulus and a ratio it can
+// compute and no negative density.
+Damage material_values_damage(const std::string& path) {
+    const ReadResult<MaterialFile> file = read_material_file(path);
+    if (!file) return file.error();
+    double young = 0.0, poisson = 0.0, density = 0.0;
+    if (!material_value(file->young, young) || !material_value(file->poisson, poisson))
+        return FormatError{path, 1, "Young's modulus and Poisson ratio must be numbers"};
+    if (!usable_elasticity(young, poisson))
+        return FormatError{path, 1, "Young's modulus or Poisson ratio is out of range"};
+    if (material_value(file->density, density) && density < 0.0) return FormatError{path, 1, "the density is negative"};
+    if (!material_value(file->density, density) && !file->density.empty() && file->density != "--")
+        return FormatError{path, 1, "the density \"" + file->density + "\" is no number"};
+    return std::nullopt;
+}
+
+// "vykmat.txt" and the material files of its rows, each damaged file once.
+void add_material_damages(const std::string& folder, const std::string& path, std::vector<FormatError>& found) {
+    const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(path);
+    if (!ranges) {
+        found.push_back(ranges.error());
+        return;
+    }
+    Damage assignment;
+    std::set<std::string> checked;
+    std::vector<FormatError> materials;
+    long line = 1;
+    for (const MaterialRange& range : *ranges) {
+        ++line;
+        const std::string& name = range.material_file;
+        if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+            if (!assignment)
+                assignment = FormatError{path, line, "the material file " + name + " does not lie in the project"};
+            continue;
+        }
+        const std::string material = platform::in_folder(folder, name);
+        if (!platform::input_present(material)) {
+            if (!assignment) assignment = FormatError{path, line, "the material file " + name + " is missing"};
+            continue;
+        }
+        if (!checked.insert(name).second) continue;
+        if (Damage damage = material_values_damage(material)) materials.push_back(*damage);
+    }
+    if (assignment) found.push_back(*assignment);
+    found.insert(found.end(), materials.begin(), materials.end());
+}
+
 }  // namespace
 
-std::optional<FormatError> first_damaged_project_file(const std::string& folder, const SurfaceLoadModel* loads_model) {
+std::vector<FormatError> damaged_project_files(const std::string& folder, const SurfaceLoadModel* loads_model) {
+    std::vector<FormatError> found;
     // A name that is there but no regular file (a link to /dev/zero, a FIFO) is no
     // missing file: its reader refuses it, and the box names it with why.
     const auto present = [&](const char* name) {
         const std::string path = platform::in_folder(folder, name);
         return platform::input_present(path) ? std::optional<std::string>(path) : std::nullopt;
     };
-    if (const auto path = present(file_name::management))
-        if (auto damage = management_damage(*path)) return damage;
-    if (const auto path = present(file_name::constraints))
-        if (auto damage = damage_of(read_constraints(*path))) return damage;
-    if (const auto path = present(file_name::solver_parameters))
-        if (auto damage = damage_of(read_solver_parameters(*path))) return damage;
+    const auto add = [&](Damage damage) {
+        if (damage) found.push_back(std::move(*damage));
+    };
+    if (const auto path = present(file_name::structure); path && loads_model) add(structure_header_damage(*path));
+    if (const auto path = present(file_name::management)) add(management_damage(*path));
+    if (const auto path = present(file_name::constraints)) add(damage_of(read_constraints(*path)));
+    if (const auto path = present(file_name::solver_parameters)) add(damage_of(read_solver_parameters(*path)));
     if (const auto path = present(file_name::surface_loads); path && loads_model)
-        if (auto damage = damage_of(read_surface_loads(*path, *loads_model))) return damage;
-    if (const auto path = present(file_name::material_assignment)) {
-        const ReadResult<MaterialAssignmentFile> assignment = read_material_assignment_file(*path);
-        if (!assignment) return assignment.error();
-        for (const MaterialAssignmentLine& line : assignment->lines) {
-            // A name that leaves the folder is the solver's to refuse, not read here.
-            if (line.material_file.find('/') != std::string::npos) continue;
-            const std::string material = platform::in_folder(folder, line.material_file);
-            if (!platform::input_present(material)) continue;
-            if (auto damage = damage_of(read_material_file(material))) return damage;
-        }
-    }
-    return std::nullopt;
+        add(damage_of(read_surface_loads(*path, *loads_model)));
+    if (const auto path = present(file_name::material_assignment)) add_material_damages(folder, *path, found);
+    return found;
+}
+
+std::vector<FormatError> damaged_open_project_files(const std::string& folder) {
+    if (g_structure_loaded != flag_on || !g_element_types || !g_connectivity || !g_connectivity_start)
+        return damaged_project_files(folder, nullptr);
+    SurfaceLoadModel model;
+    model.element_count = g_element_count;
+    model.node_count = g_node_count;
+    model.element_type = [](long e) { return static_cast<int>(g_element_types[e]); };
+    model.element_nodes = [](long e) -> const std::int32_t* { return &g_connectivity[g_connectivity_start[e]]; };
+    return damaged_project_files(folder, &model);
 }

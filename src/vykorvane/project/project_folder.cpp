@@ -25,7 +25,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +55,22 @@ int read_flag_or(const char* name, int missing) {
     std::string value;
     if (read_environment_flag("FLAG", name, value) != 0) return missing;
     return std::atoi(value.c_str());
+}
+
+// A run's results whose copy into the project was cut off (the program was killed
+// between two renames) left the files of the results before it moved aside, not
+// deleted: they are put back, so that the project shows whole results again, those of
+// the run before, and the user is told that the last run's are gone. A set that cannot
+// be put back whole stays marked; the postprocessor then says so.
+void put_back_cut_results(const std::string& folder) {
+    if (platform::restore_cut_file_set(folder, file_name::results_incomplete) != platform::CutFileSet::restored) return;
+    const char* text = in_language(
+        "Das Kopieren der Ergebnisse der letzten Berechnung ins Projekt wurde unterbrochen. Die Ergebnisse der "
+        "Berechnung davor wurden wiederhergestellt; fuer neue Ergebnisse bitte erneut rechnen.",
+        "The copy of the last run's results into the project was cut off. The results of the run before it were "
+        "put back; please run the solver again for new results.");
+    if (g_log_file) std::fprintf(g_log_file, "%s\n", text);
+    user_interface().show_message_box(MessageBoxKind::warning, in_language("Warnung", "warning"), text);
 }
 
 }  // namespace
@@ -111,7 +129,8 @@ int set_project_folder(int kind, const std::string& chosen) {
     write_environment_key("WORKPATH", folder);
     // A write that was interrupted (the program ended, the disk ran full) leaves its
     // "<file>.tmp" behind; it is never part of the project.
-    const platform::CommandStatus cleaned = platform::remove_stale_temporaries(folder);
+    put_back_cut_results(folder);
+    const platform::CommandStatus cleaned = platform::remove_stale_temporaries(folder, file_name::results_incomplete);
     if (!cleaned.ok()) report_refusal(status_text(cleaned));
     g_project_dir = folder;
     g_project_open = flag_on;
@@ -183,6 +202,26 @@ namespace {
 
 platform::LockFile g_project_lock;
 std::string g_locked_folder;
+// The lock of the folder that Save project as copies into, until the project moves.
+platform::LockFile g_target_lock;
+std::string g_target_folder;
+platform::LockFile::Failure g_lock_failure = platform::LockFile::Failure::none;
+int g_lock_failure_errno = 0;
+
+// The lock of `folder` into `lock`, as the project lock states it.
+ProjectLock take_lock(platform::LockFile& lock, const std::string& folder, std::string& holder) {
+    const platform::LockFile::State state = lock.take(folder, file_name::project_lock);
+    holder = lock.holder();
+    switch (state) {
+    case platform::LockFile::State::taken: return ProjectLock::taken;
+    case platform::LockFile::State::taken_over: return ProjectLock::taken_over;
+    case platform::LockFile::State::held: return ProjectLock::held;
+    default:
+        g_lock_failure = lock.failure();
+        g_lock_failure_errno = lock.failure_errno();
+        return ProjectLock::unavailable;
+    }
+}
 
 }  // namespace
 
@@ -190,17 +229,12 @@ ProjectLock take_project_lock(const std::string& folder, std::string& holder) {
     holder.clear();
     if (g_project_lock.held_here() && g_locked_folder == folder) return ProjectLock::taken;
     release_project_lock();
-    const platform::LockFile::State state = g_project_lock.take(folder, file_name::project_lock);
-    holder = g_project_lock.holder();
-    switch (state) {
-    case platform::LockFile::State::taken:
-    case platform::LockFile::State::taken_over:
+    const ProjectLock state = take_lock(g_project_lock, folder, holder);
+    if (g_project_lock.held_here()) {
         g_locked_folder = folder;
         platform::hand_down_to_programs(g_project_lock.descriptor());
-        return state == platform::LockFile::State::taken ? ProjectLock::taken : ProjectLock::taken_over;
-    case platform::LockFile::State::held: return ProjectLock::held;
-    default: return ProjectLock::unavailable;
     }
+    return state;
 }
 
 void release_project_lock() {
@@ -208,6 +242,74 @@ void release_project_lock() {
     platform::stop_handing_down(g_project_lock.descriptor());
     g_project_lock.release(true);
     g_locked_folder.clear();
+}
+
+std::string project_lock_failure() {
+    using Failure = platform::LockFile::Failure;
+    switch (g_lock_failure) {
+    case Failure::not_a_plain_file:
+        if (g_language == language_german)
+            return std::string("unter dem Namen ") + file_name::project_lock +
+                " steht ein Verweis oder keine einfache Datei";
+        return std::string("a link or no plain file stands under the name ") + file_name::project_lock;
+    case Failure::no_space: return in_language("der Datentraeger ist voll", "the disk is full");
+    case Failure::not_writable:
+        return in_language("das Verzeichnis ist nicht beschreibbar", "the folder cannot be written");
+    default: break;
+    }
+    std::string text = in_language("die Sperrdatei kann nicht angelegt werden", "the lock file cannot be made");
+    if (g_lock_failure_errno != 0) text += std::string(" (") + std::strerror(g_lock_failure_errno) + ")";
+    return text;
+}
+
+ProjectLock take_target_project_lock(const std::string& folder, std::string& holder) {
+    holder.clear();
+    release_target_project_lock();
+    const ProjectLock state = take_lock(g_target_lock, folder, holder);
+    if (g_target_lock.held_here()) g_target_folder = folder;
+    return state;
+}
+
+void move_project_lock_to_target() {
+    release_project_lock();
+    if (!g_target_lock.held_here()) return;
+    g_project_lock = std::move(g_target_lock);
+    g_locked_folder = g_target_folder;
+    g_target_folder.clear();
+    platform::hand_down_to_programs(g_project_lock.descriptor());
+}
+
+void release_target_project_lock() {
+    g_target_lock.release(true);
+    g_target_folder.clear();
+}
+
+std::string project_lock_refusal(const std::string& target, ProjectLock lock, const std::string& holder) {
+    if (lock == ProjectLock::held)
+        return std::string(in_language("Das gewaehlte Verzeichnis ", "The choosen folder ")) + target +
+            in_language(" ist in einem anderen vykorvane geoeffnet (Rechner und Prozess: ",
+                        " is open in another vykorvane (host and process: ") +
+            (holder.empty() ? std::string("?") : holder) + ")";
+    if (lock == ProjectLock::unavailable)
+        return std::string(in_language("Das gewaehlte Verzeichnis ", "The choosen folder ")) + target +
+            in_language(" kann nicht gesperrt werden: ", " cannot be locked: ") + project_lock_failure();
+    return {};
+}
+
+ProjectLock probe_project_lock(const std::string& folder, std::string& holder) {
+    switch (platform::LockFile::probe(folder, file_name::project_lock, holder)) {
+    case platform::LockFile::State::held: return ProjectLock::held;
+    case platform::LockFile::State::unavailable:
+        g_lock_failure = platform::LockFile::Failure::not_a_plain_file;
+        g_lock_failure_errno = 0;
+        return ProjectLock::unavailable;
+    default: return ProjectLock::taken;
+    }
+}
+
+const std::vector<std::string>& project_lock_files() {
+    static const std::vector<std::string> names = {file_name::project_lock, file_name::run_lock};
+    return names;
 }
 
 bool clear_working_project_files(const std::string& folder) {

@@ -5,6 +5,7 @@
 #include "platform/file_commands.h"
 
 #include <string>
+#include <vector>
 
 // Takes `folder` (a native absolute path, as a folder chooser gives it) as kind asks.
 // Kind 1 only tests it: 0 empty, 1 it has entries, 2 it is no usable folder.
@@ -47,13 +48,38 @@ enum class ProjectLock {
     taken,       // held here now
     taken_over,  // held here now; it named a program that is gone (`holder`)
     held,        // another program holds it (`holder`): not held here
-    unavailable  // no lock file can be made there (a folder that cannot be written)
+    unavailable  // no lock can be made there (project_lock_failure says why): none held
 };
 // Takes the lock of `folder` (letting go of the one held for another folder);
 // `holder` receives "host process" of the program named in the lock file.
 ProjectLock take_project_lock(const std::string& folder, std::string& holder);
 // Lets the held lock go and removes its file (a project closed leaves none behind).
 void release_project_lock();
+// Why the last take (or look) found a project lock unavailable, in the language of
+// g_language: a link planted under its name, a full disk, a folder that cannot be
+// written.
+std::string project_lock_failure();
+
+// Save project as: the lock of the target folder, taken while the project's own
+// stays held, so that nothing is deleted in or copied into a folder that another
+// program has open. `holder` as for take_project_lock.
+ProjectLock take_target_project_lock(const std::string& folder, std::string& holder);
+// The project has moved into the target: the target's lock becomes the project lock
+// (handed down to started programs) and the old folder's goes with its file.
+void move_project_lock_to_target();
+// The project stays (or no project is open here): the target's lock goes with its file.
+void release_target_project_lock();
+// The refusal of a folder a project is to move into whose lock is held elsewhere or
+// cannot be made, naming the folder and the holder or the reason; empty when the lock
+// is free or was taken here.
+std::string project_lock_refusal(const std::string& target, ProjectLock lock, const std::string& holder);
+// Looks at the lock of `folder` without taking it or writing there: held (`holder`
+// names the program), unavailable (a link or no plain file under its name), or taken,
+// which here means that nobody holds it.
+ProjectLock probe_project_lock(const std::string& folder, std::string& holder);
+// The files of a project folder that are no project data: its locks. No copy of a
+// project takes them along and no delete of its files takes them away.
+const std::vector<std::string>& project_lock_files();
 
 // Takes every project file out of a working folder (model files, material files,
 // results, the decks of the imports), so that nothing a run left there (one killed

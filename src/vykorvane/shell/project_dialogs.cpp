@@ -1,6 +1,5 @@
 #include "vykorvane/shell/project_dialogs.h"
 
-#include "vykorvane/conditions/condition_application.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/language.h"
@@ -171,8 +170,10 @@ bool accept_folder(ProjectDialogKind kind, const std::string& folder) {
 
 // Takes the project lock of `folder`. A lock held by a program that is gone is taken
 // over with a word on the status bar; one held by a running program (another window,
-// another installation, another machine on a shared folder) is named, and the user
-// decides: true when the project may open.
+// another installation, another machine on a shared folder) is named, and so is why a
+// lock cannot be made (a link under its name, a full disk, a folder that cannot be
+// written), where another program would open the project unasked; the user decides:
+// true when the project may open.
 bool lock_project(const std::string& folder) {
     std::string holder;
     const ProjectLock lock = take_project_lock(folder, holder);
@@ -184,6 +185,14 @@ bool lock_project(const std::string& folder) {
                         .c_str());
         return true;
     }
+    if (lock == ProjectLock::unavailable) {
+        const std::string question = std::string(in_language("Die Projektmappe\n", "The project folder\n")) + folder +
+            in_language("\nkann nicht gesperrt werden: ", "\ncannot be locked: ") + project_lock_failure() +
+            in_language(".\nEin anderes vykorvane wuerde sie ungefragt zugleich oeffnen.\nTrotzdem oeffnen?",
+                        ".\nAnother vykorvane would open it at the same time without asking.\nOpen it anyway?");
+        return ask_yes_no(in_language("Projektmappe nicht gesperrt", "Project not locked"), "../../ico/orvane.png",
+                          question);
+    }
     if (lock != ProjectLock::held) return true;
     const std::string question = std::string(in_language("Die Projektmappe\n", "The project folder\n")) + folder +
         in_language("\nist in einem anderen vykorvane geoeffnet (Rechner und Prozess: ",
@@ -194,22 +203,25 @@ bool lock_project(const std::string& folder) {
     return ask_yes_no(in_language("Projektmappe in Benutzung", "Project in use"), "../../ico/orvane.png", question);
 }
 
-// The first damaged file of the opened project, named with its line: the project
-// opens, but what breaks there is said before anything reads it again.
-void say_damaged_project_file(const std::string& folder) {
-    std::optional<SurfaceLoadModel> loads;
-    if (g_structure_loaded == flag_on) {
-        const ConditionModel model = current_condition_model();
-        const std::int32_t* types = model.types;
-        loads = SurfaceLoadModel{model.element_count, model.node_count,
-                                 [types](long e) { return static_cast<int>(types[e]); }};
+// The damaged files of the opened project, each named with its line: the project
+// opens, but what breaks there is said before anything reads it again. Returns the
+// names for the status bar, empty when every file reads whole.
+std::string say_damaged_project_files(const std::string& folder) {
+    const std::vector<FormatError> damages = damaged_open_project_files(folder);
+    if (damages.empty()) return {};
+    std::string text = damages.size() == 1
+        ? in_language("Eine Projektdatei ist beschaedigt:\n", "A project file is damaged:\n")
+        : in_language("Projektdateien sind beschaedigt:\n", "Project files are damaged:\n");
+    std::string names;
+    for (const FormatError& damage : damages) {
+        text += damage.text() + "\n";
+        const std::size_t slash = damage.file.find_last_of('/');
+        names +=
+            (names.empty() ? "" : ", ") + (slash == std::string::npos ? damage.file : damage.file.substr(slash + 1));
     }
-    const std::optional<FormatError> damage = first_damaged_project_file(folder, loads ? &*loads : nullptr);
-    if (!damage) return;
-    const std::string text =
-        std::string(in_language("Eine Projektdatei ist beschaedigt:\n", "A project file is damaged:\n")) +
-        damage->text();
+    text.pop_back();
     user_interface().show_message_box(MessageBoxKind::warning, in_language("Warnung", "warning"), text.c_str());
+    return names;
 }
 
 void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
@@ -239,12 +251,17 @@ void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
             const bool structure_opened = load_project_structure() == 0;
             // The assignment table belongs to this project, not to one opened before.
             read_project_materials();
-            if (!is_new) say_damaged_project_file(folder);
+            const std::string damaged = is_new ? std::string() : say_damaged_project_files(folder);
             // Said only once the project stands; a structure that could not be read
             // (its box named the line) leaves the project open without a model.
             if (structure_opened && g_structure_loaded != flag_on)
                 push_status(in_language("Projektmappe geoeffnet, Struktur nicht geladen",
                                         "Project opened, structure not loaded"));
+            else if (!damaged.empty())
+                push_status((std::string(in_language("Projektmappe geoeffnet, beschaedigte Dateien: ",
+                                                     "Project opened, damaged files: ")) +
+                             damaged)
+                                .c_str());
             else
                 push_status(is_new ? in_language("Leere Projektmappe gewaehlt", "Empty project chosen")
                                    : in_language("Projektmappe geoeffnet", "Project loaded"));

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -315,7 +316,13 @@ private:
             } else if (rule.slot == Slot::second_int) {
                 fields = std::sscanf(clipped.c_str(), "%255s %ld", word, &second_);
             } else if (rule.slot == Slot::real) {
-                fields = std::sscanf(clipped.c_str(), "%255s %lg", word, &real_);
+                // The value's leading number, as "%lg" takes it, but a decimal and finite
+                // one only, as every reader of the file reads it: "0x1p3", "inf" and "nan"
+                // are no readable value.
+                int after_word = 0;
+                fields = std::sscanf(clipped.c_str(), "%255s%n", word, &after_word);
+                if (fields == 1 && leading_finite_double(std::string_view(clipped).substr(after_word), real_))
+                    fields = 2;
             } else {
                 char text[256];
                 fields = std::sscanf(clipped.c_str(), "%255s %255s", word, text);

@@ -132,11 +132,28 @@ int apply_simulation_type(const std::string& chosen_folder, int type) {
         set_project_folder(0, chosen_folder);
         return 1;
     }
-    if (platform::folder_exists(g_project_dir)) {
-        if (!platform::copy_folder_files(g_project_dir, chosen_folder).ok()) return 2;
-        if (!delete_copied_results(chosen_folder)) return 2;
+    // The chosen folder's lock first: a folder another program has open keeps its
+    // files, and the project's lock follows it there instead of being copied.
+    std::string holder;
+    const std::string refusal =
+        project_lock_refusal(chosen_folder, take_target_project_lock(chosen_folder, holder), holder);
+    if (!refusal.empty()) {
+        report_refusal(refusal);
+        return 1;
     }
-    if (set_project_folder(0, chosen_folder) == 2) return 1;
+    if (platform::folder_exists(g_project_dir)) {
+        if (!platform::copy_folder_files(g_project_dir, chosen_folder, project_lock_files()).ok() ||
+            !delete_copied_results(chosen_folder)) {
+            release_target_project_lock();
+            return 2;
+        }
+    }
+    if (set_project_folder(0, chosen_folder) == 2) {
+        release_target_project_lock();
+        return 1;
+    }
+    // The folder is now the open project.
+    move_project_lock_to_target();
     // Making the folder the project read its old SIMCASE: the choice wins.
     return take_simulation_type(type);
 }

@@ -1,5 +1,6 @@
 #include "vykorvane/solver/solver_options.h"
 
+#include "formats/text_lines.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
@@ -64,8 +65,14 @@ std::int32_t as_int(const std::string& text) {
 
 double as_double(const std::string& text) {
     double value = 0.0;
-    std::sscanf(text.c_str(), "%lg", &value);
+    leading_finite_double(text, value);
     return value;
+}
+
+// The floating fields: their leading number must be one that every reader of the
+// management file takes, decimal and finite ("0x1p3" would be written as 8).
+bool is_real_field(AdvancedOptionField field) {
+    return field == option_field_eps || field == option_field_ralpha || field == option_field_romega;
 }
 
 bool refused(AdvancedOptionField field, const std::string& text) {
@@ -80,7 +87,9 @@ bool refused(AdvancedOptionField field, const std::string& text) {
 const char* advanced_option_message(AdvancedOptionField field, const std::string& text) {
     const FieldRule* rule = rule_of(field);
     if (!rule) return nullptr;
-    if (text.empty() || text[0] < rule->lowest_first || text[0] > '9')
+    double value = 0.0;
+    if (text.empty() || text[0] < rule->lowest_first || text[0] > '9' ||
+        (is_real_field(field) && !leading_finite_double(text, value)))
         return in_language(rule->number_german, rule->number_english);
     if (text.find_first_of(rule->forbidden) != std::string::npos)
         return in_language(rule->kind_german, rule->kind_english);

@@ -309,8 +309,9 @@ TEST_P(ImportedConditions, GiveTheDisplacementsCalculixComputesOnTheDeck) {
         const std::size_t k = static_cast<std::size_t>(n - 1);
         computed[n] = {u.x[k], u.y[k], u.z[k]};
     }
-    // vykr computes eight-node bricks with incompatible modes (C3D8I): its reference is
-    // the deck with that element.
+    // vykr computes eight-node bricks with incompatible modes (C3D8I) and the export
+    // writes what the project computes (the import says so): their reference is the deck
+    // with that element.
     Displacements solver_reference = reference;
     if (std::string(type.element) == "C3D8") {
         write_text_file(original + "/bricks.inp", box_deck(box, type, "C3D8I", c, young));
@@ -319,7 +320,7 @@ TEST_P(ImportedConditions, GiveTheDisplacementsCalculixComputesOnTheDeck) {
 
     // ccx prints seven digits: both runs agree with the deck to a millionth of its
     // largest displacement.
-    const double export_off = relative_difference(reference, exported);
+    const double export_off = relative_difference(solver_reference, exported);
     const double solver_off = relative_difference(solver_reference, computed);
     std::printf("%-18s %-6s ccx %.6e  export %.6e  vykr %.6e (reference %.6e)  differences %.1e %.1e\n", c.name,
                 type.name, largest_of(reference), largest_of(exported), largest_of(computed),

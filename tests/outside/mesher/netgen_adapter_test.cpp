@@ -46,13 +46,17 @@ struct NetgenOutcome {
     std::string log;
 };
 
+// `limit` for VYK_NETGEN_TIME_LIMIT, nullptr for the add-on's own reckoning.
 NetgenOutcome run_netgen(const std::string& folder, const std::vector<std::string>& args, const char* limit = "120") {
     platform::ProgramRun run;
     run.program = VYK_NETGEN_ADAPTER;
     run.args = args;
     run.working_folder = folder;
     run.output_file = folder + "/netgen.log";
-    setenv("VYK_NETGEN_TIME_LIMIT", limit, 1);
+    if (limit)
+        setenv("VYK_NETGEN_TIME_LIMIT", limit, 1);
+    else
+        unsetenv("VYK_NETGEN_TIME_LIMIT");
     NetgenOutcome out;
     out.status = platform::run_program(run);
     unsetenv("VYK_NETGEN_TIME_LIMIT");
@@ -97,6 +101,31 @@ TEST_P(NetgenRun, ABoxBecomesPositiveTetrahedraOfItsVolume) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, NetgenRun, ::testing::Values(1, 2));
+
+// Without a limit set, the add-on reckons it from the STL it meshes and the size, and
+// its log says it: a minute for a small part at a coarse size, more where the size
+// makes many tetrahedra of the volume (two thirds of the cube's is enclosed by the
+// box without its top), where ten minutes once stood for every model.
+TEST(NetgenDefaultLimit, FollowsTheStlAndTheSize) {
+    const struct {
+        const char* name;
+        std::string stl;
+        const char* size;
+        int status;
+        const char* says;
+    } rows[] = {
+        {"small_part", box_stl(2, 1, 0.5), "0.4", 0, "netgen: time limit 60 s\n"},
+        {"many_tetrahedra", open_box_stl(1, 1, 1), "0.05", 1, "netgen: time limit 70 s\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempFolder folder;
+        write_text_file(folder.file("vyki1.stl"), r.stl);
+        const NetgenOutcome out = run_netgen(folder.path(), {"vyki1.stl", r.size, "0.5", "1"}, nullptr);
+        EXPECT_EQ(out.status, r.status) << out.log;
+        EXPECT_NE(out.log.find(r.says), std::string::npos) << out.log;
+    }
+}
 
 TEST(NetgenFailures, EachFailureSaysSoWithoutAMesh) {
     const struct {

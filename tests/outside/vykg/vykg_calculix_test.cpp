@@ -219,7 +219,8 @@ TEST(VykgThroughCalculix, HexahedraGiveTheDisplacementsOfTheDeckWrittenByHand) {
         deck << "*NODE, NSET=NALL\n";
         for (std::size_t k = 0; k < c.nodes.size(); ++k)
             deck << k + 1 << ", " << c.nodes[k][0] << ", " << c.nodes[k][1] << ", " << c.nodes[k][2] << "\n";
-        deck << "*ELEMENT, TYPE=C3D" << node_count << ", ELSET=EALL\n";
+        // The project runs 8-node bricks with incompatible modes, and so does its export.
+        deck << "*ELEMENT, TYPE=C3D" << node_count << (node_count == 8 ? "I" : "") << ", ELSET=EALL\n";
         const int abaqus_slots[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 12, 13, 14, 15};
         for (std::size_t e = 0; e < c.elements.size(); ++e) {
             deck << e + 1;

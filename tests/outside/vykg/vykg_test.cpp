@@ -92,6 +92,47 @@ TEST(NastranReals, ExponentsWithoutTheirLetter) {
     }
 }
 
+// A number of a card is decimal and finite, in NASTRAN's forms ("1.5-3", "+2.") as
+// in the usual ones: strtod's hexadecimals, "inf" and "nan" make their card a fault,
+// in both formats.
+TEST(NastranReals, HexadecimalInfiniteAndNotANumberMakeTheirCardAFault) {
+    const std::string grids = "BEGIN BULK\nGRID,1,,0.,0.,0.\n";
+    const struct {
+        const char* name;
+        std::string text;  // "@" stands for the number
+        const char* fault;
+        bool cosmos;
+    } places[] = {
+        {"grid_coordinate", grids + "GRID,2,,1.,@,0.\n", "GRID 2: a coordinate is no number", false},
+        {"force_magnitude", grids + "FORCE,9,1,0,@,1.,0.,0.\n", "FORCE 9: no grid point or no magnitude", false},
+        {"force_direction", grids + "FORCE,9,1,0,5.,@,0.,0.\n", "FORCE 9: a direction is no number", false},
+        {"displacement", grids + "SPC,9,1,123,@\n", "SPC 9: the displacement is no number", false},
+        {"modulus", grids + "MAT1,7,@,,.3\n", "MAT1 7: no Young's modulus", false},
+        {"pressure", grids + "PLOAD2,9,@,1\n", "PLOAD2 9: no pressure", false},
+        {"cosmos_coordinate", "ND,1,0,0,0\nND,2,1,@,0\n", "ND 2: no node number or coordinates", true},
+    };
+    for (const auto& place : places) {
+        for (const char* number : {"0x1p3", "0X10", "-0x1.8p1", "inf", "-inf", "nan", "INF", "NaN", "1.+400"}) {
+            SCOPED_TRACE(std::string(place.name) + " " + number);
+            std::string text = place.text;
+            text.replace(text.find('@'), 1, number);
+            vykg::ForeignModel m;
+            if (place.cosmos) {
+                vykg::read_cosmos_text(text, m);
+            } else {
+                vykg::read_nastran_text(text, m);
+            }
+            EXPECT_EQ(m.faults, (std::vector<std::string>{place.fault}));
+        }
+    }
+    // NASTRAN's own forms still read.
+    for (const auto& [text, value] : {std::pair<const char*, double>{"1.5-3", 1.5e-3}, {"1.+5", 1e5}, {"+2.", 2.0}}) {
+        double v = 0;
+        EXPECT_TRUE(vykg::parse_nastran_real(text, v)) << text;
+        EXPECT_DOUBLE_EQ(v, value) << text;
+    }
+}
+
 // One block of a hexahedron and two wedges, with constraints through a THRU range,
 // a prescribed displacement "-1.-3", a force and pressures on a hexahedron face and
 // on a wedge's quadrilateral face, in each field layout: every layout gives the

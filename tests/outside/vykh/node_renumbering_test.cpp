@@ -280,7 +280,8 @@ TEST(Renumbering, AnInputThatNeverEndsIsNamedNotTakenAsMissing) {
         platform::ProgramRun run{VYKH_PROGRAM, {}, folder.path(), folder.file("out.txt")};
         EXPECT_EQ(platform::run_program(run), 2);
         const std::string log = read_text_file(folder.file("vykh.log"));
-        EXPECT_NE(log.find(std::string("### ") + row.file + ": is not a regular file"), std::string::npos) << log;
+        const char* const what = row.fifo ? " is a named pipe, not a file" : " is a device, not a file";
+        EXPECT_NE(log.find(std::string("### ") + row.file + what), std::string::npos) << log;
         EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), structure);
     }
 }

@@ -409,7 +409,7 @@ const FailureCase failure_cases[] = {
     // the loads of vyki5.txt were once dropped from a run that reported success.
     {"surface_loads_link_to_dev_zero",
      vykr::exit_input,
-     "### vyki5.txt is not a regular file",
+     "### vyki5.txt is a device, not a file",
      nullptr,
      [](const TempFolder& f) {
          std::remove(f.file("vyki5.txt").c_str());
@@ -419,7 +419,7 @@ const FailureCase failure_cases[] = {
      VYK_CCX_PROGRAM},
     {"solver_parameters_fifo",
      vykr::exit_input,
-     "### vyki3.txt is not a regular file",
+     "### vyki3.txt is a named pipe, not a file",
      nullptr,
      [](const TempFolder& f) {
          std::remove(f.file("vyki3.txt").c_str());
@@ -476,6 +476,36 @@ const FailureCase failure_cases[] = {
      "### File vykmat.txt is faulty",
      nullptr,
      [](const TempFolder& f) { write_text_file(f.file("vykmat.txt"), "1\n1 12 2 1 0 ../1.csv\n"); },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    // A management file cut off in the middle leaves the run without the keys after
+    // the cut: refused with the line where the file ends.
+    {"management_file_cut_short",
+     vykr::exit_input,
+     "### File vykmanage.txt is faulty: line 15: the file ends here, before \"DYNAMIC END\"",
+     nullptr,
+     [](const TempFolder& f) {
+         write_text_file(f.file("vykmanage.txt"), read_text_file(f.file("vykmanage.txt")).substr(0, 225));
+     },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    {"management_eps_hexadecimal",
+     vykr::exit_input,
+     "### File vykmanage.txt is faulty: line 16: the value of EPS is no number: 0x1p-3",
+     nullptr,
+     [](const TempFolder& f) {
+         std::string text = read_text_file(f.file("vykmanage.txt"));
+         text.replace(text.find("1e-07"), 5, "0x1p-3");
+         write_text_file(f.file("vykmanage.txt"), text);
+     },
+     {"-c", "-choly"},
+     VYK_CCX_PROGRAM},
+    // A density is read as every number is: "0x1p3" is none, not a model without mass.
+    {"material_density_hexadecimal",
+     vykr::exit_input,
+     "### File 1.csv is faulty: density 0x1p3 is no number",
+     nullptr,
+     [](const TempFolder& f) { write_text_file(f.file("1.csv"), "210000;0.3;0x1p3\n--;--\n"); },
      {"-c", "-choly"},
      VYK_CCX_PROGRAM},
     {"no_supports",

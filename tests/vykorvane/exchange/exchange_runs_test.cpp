@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -86,17 +87,21 @@ TEST_F(ExchangeRuns, AbaqusImportJudgesStatusOutputAndLog) {
         {"cannot_open", "echo model > vyki1.txt; exit 1\n", false, "vykainp ended with status 1", 0},
     };
     for (const auto& r : rows) {
-        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) fs::remove(project + "/" + name);
+        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt", "beam.inp"}) fs::remove(project + "/" + name);
         write_text_file(project + "/vyki5.txt", "old loads of another model\n");
         stale({"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykainp.log"});
         use(&ExchangeSetup::vykainp, "vykainp", r.body);
-        const ExchangeOutcome outcome = convert_abaqus_file(chosen("beam.inp", "*Heading\n"));
+        const std::string file = chosen("beam.inp", "*Heading\n");
+        const ExchangeOutcome outcome = convert_abaqus_file(file);
         EXPECT_EQ(outcome.ok, r.ok) << r.name;
-        EXPECT_EQ(outcome.status, r.status) << r.name;
+        // A failure names the chosen deck, on the status bar and under box 3240.
+        EXPECT_EQ(outcome.status, r.ok ? std::string(r.status) : file + ": " + r.status) << r.name;
         EXPECT_EQ(outcome.error_box, r.ok ? 0 : 3240) << r.name;
+        EXPECT_EQ(outcome.box_text, r.ok ? "" : outcome.status) << r.name;
         EXPECT_EQ(outcome.warnings.size(), r.warnings) << r.name;
         EXPECT_EQ(in_project("vyki1.txt"), r.ok) << r.name;
-        EXPECT_TRUE(in_project("beam.inp")) << r.name;
+        // The refused deck's copy leaves the project with the refusal.
+        EXPECT_EQ(in_project("beam.inp"), r.ok) << r.name;
         EXPECT_FALSE(fs::exists(work + "/vyk.inp")) << r.name;
         if (r.ok) {
             EXPECT_EQ(read_text_file(work + "/seen.inp"), "*Heading\n");
@@ -141,29 +146,109 @@ TEST_F(ExchangeRuns, AnsysImportTakesOnlyStatusZero) {
         const char* name;
         const char* body;
         bool ok;
-        int box;
-        const char* status;
+        const char* status;  // behind the chosen file's name
     } rows[] = {
-        {"refused", "exit 1\n", false, 3310, "File format not supported!"},
-        {"crashed", "echo model > vyki1.txt; exit 139\n", false, 3310, "vykans ended with status 139"},
-        {"nothing", "exit 0\n", false, 3310, "vykans wrote no vyki1.txt"},
+        // A refusal without a word of the converter's: the window's own.
+        {"refused", "exit 1\n", false, "File format not supported!"},
+        {"crashed", "echo model > vyki1.txt; exit 139\n", false, "vykans ended with status 139"},
+        {"nothing", "exit 0\n", false, "vykans wrote no vyki1.txt"},
         {"converted",
-         "test \"$1\" = vyk.ans || exit 5; echo model > vyki1.txt; echo 1 > vykmat.txt; echo m > mat1.csv\n", true, 0,
-         ""},
+         "test \"$1\" = vyk.ans || exit 5; echo model > vyki1.txt; echo 1 > vykmat.txt; echo m > mat1.csv\n", true, ""},
     };
     for (const auto& r : rows) {
         stale({"vyki1.txt", "vykmat.txt", "mat9.csv"});
         use(&ExchangeSetup::vykans, "vykans", r.body);
-        const ExchangeOutcome outcome = convert_ansys_file(chosen("frame.ans", "/PREP7\n"));
+        const std::string file = chosen("frame.ans", "/PREP7\n");
+        const ExchangeOutcome outcome = convert_ansys_file(file);
         EXPECT_EQ(outcome.ok, r.ok) << r.name;
-        EXPECT_EQ(outcome.error_box, r.box) << r.name;
-        EXPECT_EQ(outcome.status, r.status) << r.name;
+        EXPECT_EQ(outcome.error_box, 0) << r.name;
+        EXPECT_EQ(outcome.status, r.ok ? "" : file + ": " + r.status) << r.name;
+        EXPECT_EQ(outcome.box_text, r.ok ? "" : "Error at converting with VYKANS: " + file + "\n" + r.status + "\n")
+            << r.name;
         EXPECT_EQ(outcome.choose_again, !r.ok) << r.name;
         EXPECT_EQ(in_project("vyki1.txt"), r.ok) << r.name;
+        EXPECT_EQ(in_project("frame.ans"), r.ok) << r.name;
     }
     EXPECT_TRUE(in_project("mat1.csv"));
     EXPECT_FALSE(in_project("mat9.csv"));
     EXPECT_EQ(read_text_file(project + "/vykmat.txt"), "1\n");
+}
+
+// vykans's refusal reaches the user in its own words, naming the chosen file: the
+// status bar its first error line, the box every line; the refused copy leaves the
+// project (an older copy of that name comes back) and the working folder.
+TEST_F(ExchangeRuns, AnsysRefusalSaysWhyInVykansWordsAndKeepsNoCopy) {
+    write_text_file(project + "/frame.ans", "an older copy\n");
+    use(&ExchangeSetup::vykans, "vykans",
+        "printf '\\nWarning: %s, line 2: ETABLE is not imported.\\n' \"$1\"\n"
+        "printf '\\nData error: %s, line 5: element 2 names the element type 3, which no ET line defines.\\n' \"$1\"\n"
+        "printf '\\nProcess aborted because of errors in the original data!\\n'\nexit 1\n");
+    const std::string file = chosen("frame.ans", "/PREP7\n");
+    const ExchangeOutcome outcome = convert_ansys_file(file);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.choose_again);
+    const std::string error =
+        "Data error: " + file + ", line 5: element 2 names the element type 3, which no ET line defines.";
+    EXPECT_EQ(outcome.status, error);
+    EXPECT_EQ(outcome.error_box, 0);
+    EXPECT_EQ(outcome.box_text,
+              "Error at converting with VYKANS: " + file + "\n" + error +
+                  "\nProcess aborted because of errors in the original data!\n");
+    EXPECT_EQ(read_text_file(project + "/frame.ans"), "an older copy\n");
+    EXPECT_FALSE(fs::exists(work + "/vyk.ans"));
+
+    g_language = language_german;
+    fs::remove(project + "/frame.ans");
+    use(&ExchangeSetup::vykans, "vykans", "exit 1\n");
+    const ExchangeOutcome silent = convert_ansys_file(file);
+    EXPECT_EQ(silent.status, file + ": Dateiformat wird nicht unterstuetzt!");
+    EXPECT_EQ(silent.box_text,
+              "Fehler bei der Konvertierung mit VYKANS: " + file + "\nDateiformat wird nicht unterstuetzt!\n");
+    EXPECT_FALSE(in_project("frame.ans"));
+}
+
+// A conversion that passed over commands ends "with warnings": each named with its
+// line and the chosen file, the project keeping vykans's text of them.
+TEST_F(ExchangeRuns, AnsysWarningsNameTheChosenFileAndStayInTheProject) {
+    use(&ExchangeSetup::vykans, "vykans",
+        "echo model > vyki1.txt; echo 1 > vykmat.txt; echo m > mat1.csv\n"
+        "printf '\\nWarning: %s, line 7: ETABLE is not imported.\\n\\nProcess completed!\\n' \"$1\"\n");
+    const std::string file = chosen("frame.ans", "/PREP7\n");
+    const ExchangeOutcome outcome = convert_ansys_file(file);
+    ASSERT_TRUE(outcome.ok) << outcome.status;
+    EXPECT_EQ(outcome.status, "VYKANS finished with warnings!");
+    EXPECT_EQ(outcome.warnings, std::vector<std::string>{"Warning: " + file + ", line 7: ETABLE is not imported."});
+    EXPECT_EQ(outcome.log_name, "vykans.log");
+    EXPECT_NE(read_text_file(project + "/vykans.log").find("line 7: ETABLE is not imported."), std::string::npos);
+    EXPECT_TRUE(in_project("frame.ans"));
+
+    use(&ExchangeSetup::vykans, "vykans", "echo model > vyki1.txt; echo 1 > vykmat.txt; echo Process completed!\n");
+    const ExchangeOutcome whole = convert_ansys_file(file);
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.status, "");
+    EXPECT_TRUE(whole.warnings.empty());
+}
+
+// vykainp is told the chosen deck's name for its messages; what still names the
+// working copy is shown with the chosen file; the deck's materials come back for the
+// reload.
+TEST_F(ExchangeRuns, AbaqusImportNamesTheChosenDeckAndReadsItsMaterials) {
+    use(&ExchangeSetup::vykainp, "vykainp",
+        "echo \"$1\" > args; echo model > vyki1.txt\n"
+        "printf 'Warnung: vyk.inp, Zeile 2: *Orientation wird nicht uebernommen\\n' > vykainp.log\n");
+    const std::string file =
+        chosen("beam.inp",
+               "*Material, name=Steel\n*Elastic\n210000., 0.3\n*Material, name=Alu\n*Elastic\n70000., "
+               "0.33\n");
+    const ExchangeOutcome outcome = convert_abaqus_file(file);
+    ASSERT_TRUE(outcome.ok) << outcome.status;
+    EXPECT_EQ(read_text_file(work + "/args"), "--deck-name=" + file + "\n");
+    EXPECT_EQ(outcome.warnings,
+              std::vector<std::string>{"Warnung: " + file + ", Zeile 2: *Orientation wird nicht uebernommen"});
+    ASSERT_EQ(outcome.deck_materials.size(), 2u);
+    EXPECT_EQ(outcome.deck_materials[0].name, "Steel");
+    EXPECT_EQ(outcome.deck_materials[1].name, "Alu");
+    EXPECT_EQ(outcome.deck_materials[1].young, 70000.0);
 }
 
 TEST_F(ExchangeRuns, VykgImportsNeedElementsOfTheChosenKindInTheLog) {
@@ -314,6 +399,31 @@ TEST_F(ExchangeRuns, AbaqusExportCopiesOnlyADeckThisRunWrote) {
     const ExchangeOutcome unwritable = export_abaqus_file(outside + "/no/such/deck.inp");
     EXPECT_FALSE(unwritable.ok);
     EXPECT_NE(unwritable.status.find("cannot be written"), std::string::npos);
+}
+
+// The export integrates 20-node bricks as the solver page chose: vykaexp sees the
+// project's solver parameters and management file, and the working folder keeps no
+// copy of them afterwards (nor a stale one of another project during the run).
+TEST_F(ExchangeRuns, AbaqusExportSeesTheProjectsSolverChoice) {
+    write_text_file(project + "/vyki1.txt", "model\n");
+    const std::string target = outside + "/deck.inp";
+    use(&ExchangeSetup::vykaexp, "vykaexp",
+        "{ cat vyki3.txt 2>/dev/null || echo none; cat vykmanage.txt 2>/dev/null || echo none; } > vyk.inp; exit 0\n");
+    for (bool with_choice : {true, false}) {
+        stale({"vyki3.txt", "vykmanage.txt"});
+        fs::remove(project + "/vyki3.txt");
+        fs::remove(project + "/vykmanage.txt");
+        if (with_choice) {
+            write_text_file(project + "/vyki3.txt", "project solver parameters\n");
+            write_text_file(project + "/vykmanage.txt", "project management\n");
+        }
+        const ExchangeOutcome outcome = export_abaqus_file(target);
+        ASSERT_TRUE(outcome.ok) << outcome.status;
+        EXPECT_EQ(read_text_file(target),
+                  with_choice ? "project solver parameters\nproject management\n" : "none\nnone\n");
+        EXPECT_FALSE(fs::exists(work + "/vyki3.txt"));
+        EXPECT_FALSE(fs::exists(work + "/vykmanage.txt"));
+    }
 }
 
 TEST_F(ExchangeRuns, DxfExportKinds) {

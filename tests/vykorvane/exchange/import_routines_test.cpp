@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -329,6 +330,75 @@ TEST_F(ImportRoutines, VykainpLogErrorLineWarningsAndTheLogCopy) {
                     "uebernommen\nvykainp mit Warnungen beendet!\n");
     EXPECT_FALSE(check_vykainp_log(text, warnings));
     EXPECT_EQ(text, "VYKAINP mit Warnungen beendet!");
+}
+
+// What the converters say of their working copy reaches the user with the file the
+// user chose; a text that names no file of it gets the chosen file in front.
+TEST(ConverterTexts, NameTheFileTheUserChose) {
+    const std::string chosen = "/home/u/decks/beam.inp";
+    const struct {
+        const char* working;
+        const char* said;
+        std::string shown;
+    } rows[] = {
+        {"vyk.inp", "Warning: vyk.inp, line 3: *Dload is not imported",
+         "Warning: " + chosen + ", line 3: *Dload is not imported"},
+        {"vyk.inp", "### ./vyk.inp: no *Node in vyk.inp.", "### " + chosen + ": no *Node in " + chosen + "."},
+        {"vyk.ans", "Data error: vyk.ans, line 4: element 2 names the element type 3.",
+         "Data error: " + chosen + ", line 4: element 2 names the element type 3."},
+        // Only the working copy's own name: not a longer name that holds it.
+        {"vyk.inp", "myvyk.inp and vyk.inp.bak", chosen + ": myvyk.inp and vyk.inp.bak"},
+        {"vyk.ans", "vykans ended with status 3", chosen + ": vykans ended with status 3"},
+        // A converter that was given the name already.
+        {"vyk.inp", "### beam.inp, line 9: bad", "### beam.inp, line 9: bad"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(naming_chosen_file(r.said, r.working, chosen), r.shown) << r.said;
+    EXPECT_EQ(with_chosen_file("vykans ended with status 3", "vyk.ans", chosen), "vykans ended with status 3");
+}
+
+// Why vykans refused a file, in its own words: its error lines, or its last word.
+TEST(ConverterTexts, VykansRefusalLines) {
+    const struct {
+        const char* console;
+        std::vector<std::string> reason;
+    } rows[] = {
+        {"1 1 5 1 0 mat1.csv\nWarning: vyk.ans, line 2: ETABLE is not imported.\n\nData error: vyk.ans, line 5: "
+         "bad.\n\nProcess aborted because of errors in the original data!\n",
+         {"Data error: vyk.ans, line 5: bad.", "Process aborted because of errors in the original data!"}},
+        {"\nFile error: Input file vyk.ans could not be opened. Please check the filepath.\n",
+         {"File error: Input file vyk.ans could not be opened. Please check the filepath."}},
+        {"Warning: vyk.ans, line 2: ETABLE is not imported.\n  No command recognised.  \r\n",
+         {"No command recognised."}},
+        {"Warning: vyk.ans, line 2: ETABLE is not imported.\n", {}},
+        {"", {}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(vykans_refusal_lines(r.console), r.reason) << r.console;
+}
+
+// The materials a deck and the files it includes define, with the name and the
+// elasticity of each; a block without isotropic elasticity gives none.
+TEST_F(ImportRoutines, TheMaterialsOfAnAbaqusDeck) {
+    fs::create_directories(folder.path() + "/deck");
+    write_text_file(folder.path() + "/deck/materials.inp",
+                    "*MATERIAL, NAME=\"AlMg 3\"\n*DENSITY\n2.7e-9,\n*ELASTIC\n70000., 0.33\n");
+    write_text_file(folder.path() + "/deck/beam.inp",
+                    "*Heading\n*Material, name=Steel\n*Elastic\n210000., 0.3\n*Density\n7.85e-9,\n"
+                    "*Material, name=Rubber\n*Hyperelastic, neo hooke\n1., 0.\n"
+                    "*Material, name=Wood\n*Elastic, type=ENGINEERING CONSTANTS\n1,2,3,4,5,6,7,8\n"
+                    "*Material, name=Plain\n** a comment line\n*Elastic\n5., 0.45\n"
+                    "*Include, input=materials.inp\n");
+    const std::vector<DeckMaterial> materials = abaqus_deck_materials(folder.path() + "/deck/beam.inp");
+    ASSERT_EQ(materials.size(), 3u);
+    const struct {
+        const char* name;
+        double young, poisson;
+    } expected[] = {{"Steel", 210000, 0.3}, {"Plain", 5, 0.45}, {"AlMg 3", 70000, 0.33}};
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        EXPECT_EQ(materials[i].name, expected[i].name) << i;
+        EXPECT_EQ(materials[i].young, expected[i].young) << i;
+        EXPECT_EQ(materials[i].poisson, expected[i].poisson) << i;
+    }
+    EXPECT_TRUE(abaqus_deck_materials(folder.path() + "/no-such.inp").empty());
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(AssignmentInfo, AFoundDatabaseMaterialIsReadAgainAtEveryBuild) {
 TEST_F(AssignmentInfo, AssignmentBlockOfDatabaseAndProjectMaterials) {
     write_text_file(project_.path() + "/mat1.csv", "1000;0.25;1e-9\n");
     write_text_file(project_.path() + "/mat2.csv", "2000;0.35;2e-9\n");
+    write_text_file(project_.path() + "/mat4_Steel.csv", "3000;0.3;7.85e-09\n");
     struct RowCase {
         const char* name;
         ProjectMaterialRow row;
@@ -72,6 +73,11 @@ TEST_F(AssignmentInfo, AssignmentBlockOfDatabaseAndProjectMaterials) {
          info_read,
          {"1000", "0.25", "1e-9"}},
         {"German name", {"Nicht bekannt", {"1", "40", "2", "1", "0", "mat2.csv"}}, info_read, {"2000", "0.35", "2e-9"}},
+        // An imported material carries its deck's name, which no database record holds.
+        {"imported material",
+         {"Steel", {"1", "40", "2", "1", "0", "mat4_Steel.csv"}},
+         info_read,
+         {"3000", "0.3", "7.85e-09"}},
         {"project file missing", {"unknown", {"1", "40", "2", "1", "0", "mat3.csv"}}, info_unreadable, {"?", "?", "?"}},
         {"file outside the project",
          {"Unknown", {"1", "40", "2", "1", "0", "../mat1.csv"}},

@@ -213,6 +213,77 @@ TEST(AddAssignmentRow, TestsInOrderAndTheRowItAppends) {
     }
 }
 
+// An imported material keeps the name its deck gave it; any other project's own file
+// stays unknown.
+TEST(ProjectMaterialName, ImportedMaterialsKeepTheDecksName) {
+    const NameCase cases[] = {
+        {"mat2_Steel.csv", 2, "Steel"}, {"mat12_AlMg_3+Alu.csv", 1, "AlMg_3+Alu"}, {"mat_Steel.csv", 2, "Unknown"},
+        {"mat2_.csv", 2, "Unknown"},    {"mat2_Steel.txt", 1, "Nicht bekannt"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(project_material_name(c.file, database, c.language), c.expected);
+    }
+}
+
+// The solver and the export take each element's material from the first row that
+// holds it, so a row added over elements that rows already hold takes them out of
+// those rows: every element keeps one row, and the added one counts.
+TEST(AddAssignmentRow, TheNewRowReplacesTheMaterialOfItsElements) {
+    const std::vector<ProjectMaterialRow> imported = {{"Steel", {"1", "10", "2", "1", "0", "mat1_Steel.csv"}},
+                                                      {"Alu", {"11", "20", "2", "1", "0", "mat2_Alu.csv"}},
+                                                      {"Steel", {"21", "30", "2", "1", "0", "mat1_Steel.csv"}},
+                                                      {"Odd", {"x", "40", "2", "1", "0", "mat3.csv"}}};
+    const struct {
+        const char* name;
+        const char* from;  // nullptr: all elements
+        const char* through;
+        std::vector<std::string> ranges;  // "first-last name" of every row afterwards
+        bool replaced;
+    } cases[] = {
+        {"all elements", nullptr, nullptr, {"x-40 Odd", "1-30 S235JR"}, true},
+        {"inside one row",
+         "13",
+         "15",
+         {"1-10 Steel", "11-12 Alu", "16-20 Alu", "21-30 Steel", "x-40 Odd", "13-15 S235JR"},
+         true},
+        {"over two rows", "5", "25", {"1-4 Steel", "26-30 Steel", "x-40 Odd", "5-25 S235JR"}, true},
+        {"a whole row", "11", "20", {"1-10 Steel", "21-30 Steel", "x-40 Odd", "11-20 S235JR"}, true},
+        {"new elements", "31", "35", {"1-10 Steel", "11-20 Alu", "21-30 Steel", "x-40 Odd", "31-35 S235JR"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ProjectMaterialRow> rows = imported;
+        AssignmentRequest request = ready_request();
+        request.element_count = 30;
+        if (c.from) {
+            request.all_elements = false;
+            request.from = c.from;
+            request.through = c.through;
+        }
+        const AssignmentChange change = add_assignment_row(rows, request, 2, 100);
+        ASSERT_TRUE(change.done) << change.message;
+        EXPECT_EQ(
+            change.message,
+            c.replaced ? "Material added! It replaces the earlier material of these elements." : "Material added!");
+        std::vector<std::string> ranges;
+        for (const ProjectMaterialRow& row : rows)
+            ranges.push_back(row.line.first_element + "-" + row.line.last_element + " " + row.name);
+        EXPECT_EQ(ranges, c.ranges);
+    }
+    // A split that the table has no room for is refused and changes nothing.
+    std::vector<ProjectMaterialRow> rows = imported;
+    AssignmentRequest request = ready_request();
+    request.all_elements = false;
+    request.from = "13";
+    request.through = "15";
+    EXPECT_FALSE(add_assignment_row(rows, request, 2, 5).done);
+    EXPECT_EQ(rows.size(), imported.size());
+    rows = imported;
+    EXPECT_EQ(add_assignment_row(rows, ready_request(), 1, 100).message,
+              "Material hinzugefuegt! Es ersetzt das bisherige Material dieser Elemente.");
+}
+
 TEST(AddAssignmentRow, AFullTableRefusesInsteadOfGrowing) {
     std::vector<ProjectMaterialRow> rows(3);
     EXPECT_FALSE(add_assignment_row(rows, ready_request(), 2, 3).done);

@@ -156,6 +156,37 @@ TEST_F(FreeMesherRun, AFailingMesherBringsNoMeshBackAndSaysWhy) {
     }
 }
 
+// A geometry that is a FIFO or a device is named as one, in the window's language; the
+// mesher never starts on it.
+TEST_F(FreeMesherRun, AGeometryThatIsNoFileIsNamedAsWhatItIs) {
+    const struct {
+        bool fifo;
+        int language;
+        const char* says;
+    } rows[] = {
+        {true, language_english, "STL geometry not readable: @ is a named pipe, not a file"},
+        {true, language_german, "STL-Geometrie nicht lesbar: @ ist eine benannte Pipe, keine Datei"},
+        {false, language_english, "STL geometry not readable: @ is a device, not a file"},
+    };
+    for (const auto& r : rows) {
+        fs::remove(g_stl_path);
+        if (r.fifo)
+            ASSERT_EQ(mkfifo(g_stl_path.c_str(), 0644), 0);
+        else
+            fs::create_symlink("/dev/zero", g_stl_path);
+        g_language = r.language;
+        alarm(20);  // a copy that waits for a writer or reads on ends the test program here
+        const FreeMeshReport report = run(FreeMesher::netgen, "echo ran > ran.txt\n");
+        alarm(0);
+        std::string says = r.says;
+        says.replace(says.find('@'), 1, g_stl_path);
+        EXPECT_EQ(report.outcome, FreeMeshOutcome::failed);
+        EXPECT_EQ(report.reason, says);
+        EXPECT_FALSE(fs::exists(work + "/ran.txt"));
+    }
+    g_language = language_english;
+}
+
 TEST_F(FreeMesherRun, WithoutAnAddonLineNothingRuns) {
     write_text_file("vykenviro.dyn", "ADDONS   A01_GEOCON   ../../addons/geocon/\n");
     FreeMesherSetup setup{work, "", ""};

@@ -82,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"comment_is_skipped", "#FLAG SCROLLER 20\nFLAG SCROLLER 30\n", 30, 1.0, 1.0}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
+// A speed is read as every number of the project is: a hexadecimal number, "inf" or
+// "nan" is none, and the speed is the one a word gives.
+TEST_F(EnvironmentFile, SpeedsTakeNoHexadecimalInfiniteOrNotANumber) {
+    for (const char* number : {"0x1p3", "0X10", "-0x1.8p1", "inf", "-inf", "nan", "fast"}) {
+        SCOPED_TRACE(number);
+        write_text_file("vykenviro.dyn", std::string("FLAG ROTATOR ") + number + "\nFLAG TRANSLATOR " + number + "\n");
+        ASSERT_EQ(load_environment(), 0);
+        EXPECT_EQ(g_rotator, 1.0);
+        EXPECT_EQ(g_translator, 1.0);
+    }
+}
+
 TEST_F(EnvironmentFile, PathsKeepTheirBlanksAndTheLastLineWins) {
     write_text_file("vykenviro.dyn",
                     "PATH   P01_ACROBAT   /usr/bin/old reader\n"

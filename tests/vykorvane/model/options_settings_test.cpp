@@ -475,6 +475,18 @@ TEST_F(OptionsSettings, ViewWritesFlagsSpeedsAndTheDrawingArea) {
 
 // A drawing area the list does not hold (the file's own size) is kept by OK: neither
 // the running size nor the file changes unless an entry was picked.
+// A speed factor is the leading number of its flag, decimal and finite: a hexadecimal
+// number, "inf" or "nan" is no number and gives 0, as a word does.
+TEST_F(OptionsSettings, SpeedFactorsTakeNoHexadecimalInfiniteOrNotANumber) {
+    for (const char* number : {"0x1p3", "0X10", "-0x1.8p1", "inf", "-inf", "nan", "fast"}) {
+        SCOPED_TRACE(number);
+        write_text_file("vykenviro.dyn", std::string("FLAG   ROTATOR   ") + number + "\n");
+        EXPECT_EQ(read_speed_flag("ROTATOR", rotation_slider), 0.0);
+    }
+    write_text_file("vykenviro.dyn", "FLAG   ROTATOR   1.5x\n");
+    EXPECT_EQ(read_speed_flag("ROTATOR", rotation_slider), 1.5);
+}
+
 TEST_F(OptionsSettings, ViewWithoutAPickedEntryKeepsTheDrawingArea) {
     const std::string file = "VYKO START\n  IW_DRAWAR  1000\n  IH_DRAWAR  700\nVYKO END\n";
     write_text_file("vyk.fcd", file);

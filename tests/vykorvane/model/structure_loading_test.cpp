@@ -142,15 +142,36 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"node_number_zero", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n0 2\n", 5},
         DamagedCase{"too_few_element_nodes", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 17\n1 2\n", 5},
         DamagedCase{"cut_in_the_elements", "3 2 2 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n2 4\n", 7},
-        DamagedCase{"set_line_not_numeric", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\nx 1 1 1 1\n", 6}),
+        DamagedCase{"set_line_not_numeric", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\nx 1 1 1 1\n", 6},
+        // Counts the file has no room for are a damaged header, never a model beyond
+        // the limits: no limit box, no options dialog, the program goes on.
+        DamagedCase{"header_nodes_beyond_the_file", "3 2000000000 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n", 1},
+        DamagedCase{"header_elements_beyond_the_file", "3 2 2147483647 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n",
+                    1},
+        DamagedCase{"header_value_no_number", "3 2 1 6 0x1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n", 1},
+        // Beyond a limit, but cut short: the file is damaged, and no limit box comes.
+        DamagedCase{"nodes_beyond_the_limit_cut_short",
+                    "3 98 0 294 0 0 0 0 0\n1 3 0 0 0\n2 3 0 0 0\n3 3 0 0 0\n"
+                    "4 3 0 0 0\n5 3 0 0 0\n6 3 0 0 0\n7 3 0 0 0\n8 3 0 0 0\n9 3 0 0 0\n10 3 0 0 0\n"
+                    "11 3 0 0 0\n12 3 0 0 0\n13 3 0 0 0\n14 3 0 0 0\n15 3 0 0 0\n16 3 0 0 0\n17 3 0 0 0\n"
+                    "18 3 0 0 0\n19 3 0 0 0\n20 3 0 0 0\n21 3 0 0 0\n22 3 0 0 0\n23 3 0 0 0\n24 3 0 0 0\n"
+                    "25 3 0 0 0\n26 3 0 0 0\n27 3 0 0 0\n28 3 0 0 0\n29 3 0 0 0\n30 3 0 0 0\n31 3 0 0 0\n"
+                    "32 3 0 0 0\n33 3 0 0 0\n34 3 0 0 0\n35 3 0 0 0\n36 3 0 0 0\n37 3 0 0 0\n38 3 0 0 0\n"
+                    "39 3 0 0 0\n40 3 0 0 0\n41 3 0 0 0\n42 3 0 0 0\n43 3 0 0 0\n44 3 0 0 0\n45 3 0 0 0\n"
+                    "46 3 0 0 0\n47 3 0 0 0\n48 3 0 0 0\n49 3 0 0 0\n50 3 0 0 0\n51 3 0 0 x\n",
+                    52},
+        DamagedCase{"set_modulus_hexadecimal", "3 2 1 6 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n1 1 0x1p3 0.3 2\n",
+                    6}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 using StructureLimits = StructureFile;
 
 // MAXK = 100: 97 nodes load, 98 end the program naming MAXK.
 TEST_F(StructureLimits, NodeCountAtTheLimit) {
+    // Room for the 99 nodes of the largest header: a file that holds fewer nodes than
+    // its header counts is damaged, not beyond the limit.
     std::string nodes;
-    for (int n = 1; n <= 98; ++n) nodes += std::to_string(n) + " 3 0 0 0\n";
+    for (int n = 1; n <= 99; ++n) nodes += std::to_string(n) + " 3 0 0 0\n";
     ASSERT_EQ(load_structure("3 97 0 0 0 0 0 0 0\n" + nodes), 0);
     EXPECT_EXIT(load_structure("3 98 0 0 0 0 0 0 0\n" + nodes), ::testing::ExitedWithCode(1),
                 "Memory overflow! Increase MAXK!");
@@ -171,8 +192,10 @@ TEST_F(StructureLimits, ConnectivityAtTheLimit) {
 }
 
 TEST_F(StructureLimits, ElementAndSetCounts) {
-    EXPECT_EXIT(load_structure("3 2 98 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n"), ::testing::ExitedWithCode(1),
-                "Memory overflow! Increase MAXE!");
+    // A model of 98 elements that its file holds: a header alone is a damaged file.
+    std::string elements = "3 2 98 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n";
+    for (int e = 1; e <= 98; ++e) elements += std::to_string(e) + " 4\n1 2\n";
+    EXPECT_EXIT(load_structure(elements), ::testing::ExitedWithCode(1), "Memory overflow! Increase MAXE!");
     // MAXNEG is 1000 here.
     EXPECT_EXIT(load_structure("3 2 1 6 998 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n1 4\n1 2\n"), ::testing::ExitedWithCode(1),
                 "Memory overflow! Increase MAXNEG!");

@@ -1,4 +1,5 @@
 #include "model_test_support.h"
+#include "platform/lock_file.h"
 #include "platform/program_folder.h"
 #include "project_test_support.h"
 #include "vykorvane/model/environment_settings.h"
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +62,7 @@ protected:
         point_project_paths_at_folder();
     }
     void TearDown() override {
+        release_project_lock();
         close_program_log();
         install_user_interface(console_user_interface());
         setenv("HOME", saved_home_.c_str(), 1);
@@ -75,6 +78,13 @@ protected:
     std::string home_;
     std::string saved_home_;
 };
+
+// The fixture project's files with the project lock of this program beside them.
+std::map<std::string, std::string> fixture_files_locked_here() {
+    auto files = folder_files(fixture_path("project/old_single_case/input"));
+    files["vykproject.lock"] = platform::LockFile::this_holder() + "\n";
+    return files;
+}
 
 TEST_F(ProjectCommands, RemoveProjectDataEmptiesTheFolderAndWritesFreshFiles) {
     g_node_count = 4;
@@ -160,7 +170,7 @@ TEST_F(ProjectCommands, SaveProjectAsIntoAnEmptyFolder) {
     fs::create_directory(target);
     ASSERT_EQ(check_save_project_as_target(target).kind, SaveTargetKind::empty);
     EXPECT_EQ(save_project_as(target + "/", false), 0);
-    EXPECT_EQ(folder_files(target), folder_files(fixture_path("project/old_single_case/input")));
+    EXPECT_EQ(folder_files(target), fixture_files_locked_here());
     EXPECT_FALSE(fs::exists(target + "/sub"));
     EXPECT_EQ(g_project_dir, target);
     EXPECT_EQ(g_project_paths[path_structure], target + "/vyki1.txt");
@@ -196,7 +206,7 @@ TEST_F(ProjectCommands, SaveProjectAsOverAFolderWithFilesOnlyWhenAllowed) {
     EXPECT_EQ(g_project_dir, folder_.project());
 
     EXPECT_EQ(save_project_as(target, true), 0);
-    EXPECT_EQ(folder_files(target), folder_files(fixture_path("project/old_single_case/input")));
+    EXPECT_EQ(folder_files(target), fixture_files_locked_here());
     EXPECT_TRUE(fs::exists(target + "/keep"));
     EXPECT_EQ(g_project_dir, target);
     expect_project_intact();
@@ -237,6 +247,116 @@ TEST_F(ProjectCommands, SaveProjectAsRefusals) {
     EXPECT_EQ(check_save_project_as_target(target).kind, SaveTargetKind::refused);
     EXPECT_EQ(save_project_as(target, true), 1);
     EXPECT_TRUE(fs::is_empty(target));
+}
+
+// The lock follows the project: the target's is taken and kept, the old folder's
+// goes with its file, and no lock file is copied along.
+TEST_F(ProjectCommands, SaveProjectAsMovesTheLockAndCopiesNone) {
+    std::string holder;
+    ASSERT_EQ(take_project_lock(folder_.project(), holder), ProjectLock::taken);
+    // A run's lock left in the folder is no project data either.
+    write_text_file(folder_.project_file("vykrun.lock"), "otherhost 4242\n");
+    const std::string target = folder_.work() + "/copy";
+    fs::create_directory(target);
+    ASSERT_EQ(save_project_as(target, false), 0);
+
+    auto expected = fixture_files_locked_here();
+    EXPECT_EQ(folder_files(target), expected);
+    expected.erase("vykproject.lock");
+    expected["vykrun.lock"] = "otherhost 4242\n";
+    EXPECT_EQ(folder_files(folder_.project()), expected);
+    // A second program is asked about the new folder and not about the old one.
+    platform::LockFile second;
+    EXPECT_EQ(second.take(target, "vykproject.lock"), platform::LockFile::State::held);
+    EXPECT_EQ(second.holder(), platform::LockFile::this_holder());
+    EXPECT_EQ(second.take(folder_.project(), "vykproject.lock"), platform::LockFile::State::taken);
+    second.release(true);
+    // Closed, the project leaves no lock behind in its new folder, and a closed
+    // project's copy is not held.
+    release_project_lock();
+    EXPECT_FALSE(fs::exists(target + "/vykproject.lock"));
+    g_project_open = flag_off;
+    const std::string closed_copy = folder_.work() + "/closed copy";
+    fs::create_directory(closed_copy);
+    ASSERT_EQ(save_project_as(closed_copy, false), 0);
+    EXPECT_FALSE(fs::exists(closed_copy + "/vykproject.lock"));
+    EXPECT_FALSE(fs::exists(closed_copy + "/vykrun.lock"));
+}
+
+// A target that another program has open, or whose lock cannot be made, is refused
+// before anyone is asked about its files, and keeps every file even when the user
+// said Yes; the project and its lock stay where they are.
+TEST_F(ProjectCommands, SaveProjectAsRefusesATargetItCannotLock) {
+    enum class Plant { held, held_alone, symbolic_link, hard_link, full_disk };
+    const struct {
+        const char* name;
+        Plant plant;
+        const char* reason;  // after "The choosen folder <target>"
+    } rows[] = {
+        {"open elsewhere", Plant::held, " is open in another vykorvane (host and process: otherhost 4242)"},
+        {"open elsewhere, no other file", Plant::held_alone,
+         " is open in another vykorvane (host and process: otherhost 4242)"},
+        {"symbolic link under the lock's name", Plant::symbolic_link,
+         " cannot be locked: a link or no plain file stands under the name vykproject.lock"},
+        {"hard link under the lock's name", Plant::hard_link,
+         " cannot be locked: a link or no plain file stands under the name vykproject.lock"},
+        {"full disk", Plant::full_disk, " cannot be locked: the disk is full"},
+    };
+    std::string holder;
+    ASSERT_EQ(take_project_lock(folder_.project(), holder), ProjectLock::taken);
+    int n = 0;
+    for (const auto& row : rows) {
+        const std::string target = folder_.work() + "/target" + std::to_string(n++);
+        fs::create_directory(target);
+        const std::string elsewhere = folder_.work() + "/elsewhere" + std::to_string(n);
+        write_text_file(elsewhere, "keep\n");
+        if (row.plant != Plant::held_alone) write_text_file(target + "/old.txt", "old");
+        platform::LockFile other;
+        if (row.plant == Plant::held || row.plant == Plant::held_alone) {
+            ASSERT_EQ(other.take(target, "vykproject.lock"), platform::LockFile::State::taken);
+            write_text_file(target + "/vykproject.lock", "otherhost 4242\n");
+        }
+        if (row.plant == Plant::symbolic_link) fs::create_symlink(elsewhere, target + "/vykproject.lock");
+        if (row.plant == Plant::hard_link) fs::create_hard_link(elsewhere, target + "/vykproject.lock");
+        const auto before = folder_files(target);
+        const std::string message = "The choosen folder " + target + row.reason;
+        g_status_texts.clear();
+        if (row.plant == Plant::full_disk) {
+            // The target looks free and can take files: only the lock's write fails.
+            const int status = run_on_full_disk(0, [&] {
+                if (save_project_as(target, true) != 1) return 1;
+                return !g_status_texts.empty() && g_status_texts.back() == message ? 0 : 2;
+            });
+            EXPECT_EQ(status, 0) << row.name << ": 1 not refused, 2 another message";
+        } else {
+            const SaveTargetCheck check = check_save_project_as_target(target);
+            EXPECT_EQ(check.kind, SaveTargetKind::refused) << row.name;
+            EXPECT_EQ(check.message, message) << row.name;
+            EXPECT_EQ(save_project_as(target, true), 1) << row.name;
+            ASSERT_FALSE(g_status_texts.empty()) << row.name;
+            EXPECT_EQ(g_status_texts.back(), message) << row.name;
+        }
+        EXPECT_EQ(folder_files(target), before) << row.name;
+        EXPECT_EQ(read_text_file(elsewhere), "keep\n") << row.name;
+        EXPECT_EQ(g_project_dir, folder_.project()) << row.name;
+        platform::LockFile second;
+        EXPECT_EQ(second.take(folder_.project(), "vykproject.lock"), platform::LockFile::State::held) << row.name;
+    }
+}
+
+// Remove project data takes the project's data, not its lock: a second program is
+// still asked, and the question counts only the files that go.
+TEST_F(ProjectCommands, RemoveProjectDataKeepsTheLock) {
+    std::string holder;
+    ASSERT_EQ(take_project_lock(folder_.project(), holder), ProjectLock::taken);
+    EXPECT_EQ(project_file_count(),
+              static_cast<int>(folder_files(fixture_path("project/old_single_case/input")).size()));
+    EXPECT_EQ(remove_project_data(), 0);
+    auto expected = folder_files(fixture_path("project/empty/expected"));
+    expected["vykproject.lock"] = platform::LockFile::this_holder() + "\n";
+    EXPECT_EQ(folder_files(folder_.project()), expected);
+    platform::LockFile second;
+    EXPECT_EQ(second.take(folder_.project(), "vykproject.lock"), platform::LockFile::State::held);
 }
 
 TEST_F(ProjectCommands, CloseProjectResetsTheProjectAndKeepsItsPaths) {

@@ -1,3 +1,4 @@
+#include "cut_renames.h"
 #include "model_test_support.h"
 #include "platform/lock_file.h"
 #include "platform/process.h"
@@ -5,6 +6,7 @@
 #include "project_test_support.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/program_log.h"
@@ -13,11 +15,14 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_folder.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/solver/run_support.h"
 #include "vykorvane/view/surface_model.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,6 +162,44 @@ TEST(SetProjectFolder, OpeningRemovesWhatAnInterruptedWriteLeft) {
     EXPECT_EQ(set_project_folder(0, folder.project()), 0);
     EXPECT_FALSE(fs::exists(folder.project() + "/vyko3.txt.tmp"));
     EXPECT_EQ(read_text_file(folder.project() + "/vyko3.txt"), "results\n");
+}
+
+// A solver run's copy back killed after any of its renames leaves the results of two
+// runs side by side. Opening the project puts the results of the run before back
+// whole (it takes the saved copies for no stale temporaries) and says so in a box;
+// nothing of the last run is left beside them, and the model is untouched.
+TEST(SetProjectFolder, OpeningAfterACutCopyBackPutsTheEarlierResultsBack) {
+    static std::vector<std::string> boxes;
+    const UserInterface saved = user_interface();
+    UserInterface ui = saved;
+    ui.show_message_box = [](MessageBoxKind, const char*, const char* text) { boxes.emplace_back(text); };
+    install_user_interface(ui);
+    const std::vector<std::string> results = {"vyko0.txt", "vyko1.txt", "vyko2.txt", "vyko8.txt", "vykr.log"};
+    int cuts = 0;
+    for (int renames = 1;; ++renames) {
+        SCOPED_TRACE("cut after rename " + std::to_string(renames));
+        ProjectFolderTest folder;
+        reset_project_globals();
+        boxes.clear();
+        const std::string run = folder.work() + "/run";
+        fs::create_directory(run);
+        for (const std::string& name : results) write_text_file(run + "/" + name, "last run's " + name);
+        for (const std::string& name : results)
+            if (name != "vykr.log") write_text_file(folder.project_file(name), "earlier " + name);
+        write_text_file(folder.project_file("vyki1.txt"), "the model\n");
+        const std::map<std::string, std::string> earlier = folder_files(folder.project());
+        if (!run_cut_after_renames(renames,
+                                   [&] { solver_run_support::copy_back_as_set(run, folder.project(), results, true); }))
+            break;
+        ++cuts;
+
+        EXPECT_EQ(set_project_folder(0, folder.project()), 0);
+        EXPECT_EQ(folder_files(folder.project()), earlier);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("The results of the run before it were put back"), std::string::npos) << boxes[0];
+    }
+    install_user_interface(saved);
+    EXPECT_EQ(cuts, 1 + 2 * 4 + 1);
 }
 
 TEST(ReadWorkpath, FallsBackToTheHomeFolder) {
@@ -337,6 +380,42 @@ TEST(ProjectLockTest, TakenTakenOverOrHeldElsewhere) {
     platform::end_program_group(run, 100);
     EXPECT_EQ(take_project_lock(folder.project(), holder), ProjectLock::taken);
     release_project_lock();
+}
+
+// A lock that cannot be made is said with its reason, in the program's language; a
+// full disk leaves no empty lock file behind for the next program to take.
+TEST(ProjectLockTest, SaysWhyNoLockCanBeMade) {
+    const struct {
+        const char* name;
+        bool full_disk;
+        int language;
+        const char* reason;
+    } rows[] = {
+        {"link", false, language_english, "a link or no plain file stands under the name vykproject.lock"},
+        {"link", false, language_german, "unter dem Namen vykproject.lock steht ein Verweis oder keine einfache Datei"},
+        {"full disk", true, language_english, "the disk is full"},
+        {"full disk", true, language_german, "der Datentraeger ist voll"},
+    };
+    for (const auto& row : rows) {
+        ProjectFolderTest folder;
+        g_language = row.language;
+        if (!row.full_disk) {
+            write_text_file(folder.work() + "/elsewhere.txt", "keep\n");
+            fs::create_symlink(folder.work() + "/elsewhere.txt", folder.project_file("vykproject.lock"));
+        }
+        const int status = run_on_full_disk(row.full_disk ? 0 : 1 << 20, [&] {
+            std::string holder;
+            if (take_project_lock(folder.project(), holder) != ProjectLock::unavailable) return 1;
+            return project_lock_failure() == row.reason ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0) << row.name << " " << row.language << ": 1 a lock was made, 2 another reason";
+        if (row.full_disk) {
+            EXPECT_FALSE(fs::exists(folder.project_file("vykproject.lock"))) << row.name;
+        } else {
+            EXPECT_EQ(read_text_file(folder.work() + "/elsewhere.txt"), "keep\n");
+        }
+    }
+    g_language = language_english;
 }
 
 }  // namespace

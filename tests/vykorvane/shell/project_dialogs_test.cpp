@@ -20,11 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -289,6 +292,154 @@ TEST_F(ProjectDialogs, OpenNamesTheFirstDamagedProjectFileAndLine) {
     EXPECT_EQ(answers.unexpected(), 0);
 }
 
+// The first `bytes` of a file of the example, as a copy cut off there leaves it.
+std::string example_head(const char* name, std::size_t bytes) {
+    return read_text_file(example_project + "/" + name).substr(0, bytes);
+}
+
+// The example's file with its first line that contains `from` replaced by `to`
+// (removed when `to` is empty).
+std::string example_with(const char* name, const std::string& from, const std::string& to) {
+    std::string text = read_text_file(example_project + "/" + name);
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos) return text;
+    const std::size_t start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    const std::size_t end = text.find('\n', at);
+    text.replace(start, end == std::string::npos ? std::string::npos : end + 1 - start, to.empty() ? "" : to + "\n");
+    return text;
+}
+
+// Files the solver refuses, each damaged as users found them: the project opens, the
+// box names the file and its line, and the status bar says which files are damaged
+// where it used to say "Project loaded" of them.
+TEST_F(ProjectDialogs, OpenNamesEveryFileTheSolverRefusesWithItsLine) {
+    struct Row {
+        const char* name;
+        const char* file;
+        std::string text;  // the whole damaged file
+        long line;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"header_five_values_missing", "vyki1.txt", example_with("vyki1.txt", "3 99 40 297", "3 99 40 297"), 1,
+         "needs the dimension"},
+        {"header_coordinate_flag", "vyki1.txt", example_with("vyki1.txt", "3 99 40 297", "3 99 40 297 1 7 0 0 0"), 1,
+         "coordinate flag 7"},
+        {"header_degrees_of_freedom", "vyki1.txt",
+         example_with("vyki1.txt", "3 99 40 297", "3 99 40 2147483647 1 0 0 0 0"), 1, "degrees of freedom"},
+        {"surface_load_not_a_face", "vyki5.txt", "1 1 Lastfall_1\n1 -1.5 0.0 0.0 1 12 46 35\n", 2,
+         "no face of element 1"},
+        {"surface_load_hexadecimal", "vyki5.txt", "1 1 Lastfall_1\n1 0x1p3 0.0 0.0 1 12 13 2\n", 2, "load values"},
+        {"surface_load_infinite", "vyki5.txt", "1 1 Lastfall_1\n1 inf 0.0 0.0 1 12 13 2\n", 2, "load values"},
+        {"management_cut_short", "vykmanage.txt", example_head("vykmanage.txt", 225), 6, "cut short"},
+        {"management_without_start", "vykmanage.txt", example_with("vykmanage.txt", "DYNAMIC START", ""), 1,
+         "DYNAMIC START"},
+        {"management_without_ninto", "vykmanage.txt", example_with("vykmanage.txt", "NINTO", ""), 45,
+         "no line holds the key NINTO"},
+        {"management_eps_infinite", "vykmanage.txt", example_with("vykmanage.txt", "EPS", "  EPS        inf"), 28,
+         "EPS is no number"},
+        {"management_maxit_hexadecimal", "vykmanage.txt", example_with("vykmanage.txt", "MAXIT", "  MAXIT      0x2710"),
+         27, "MAXIT is no whole number"},
+        {"assignment_order_hexadecimal", "vykmat.txt", "1\n1 40 0x2 1 0 mat1.csv\n", 2, "no whole number"},
+        {"assignment_material_missing", "vykmat.txt", "1\n1 40 2 1 0 mat9.csv\n", 2, "mat9.csv is missing"},
+        {"assignment_material_outside", "vykmat.txt", "1\n1 40 2 1 0 ../mat1.csv\n", 2, "does not lie in the project"},
+        {"material_young_hexadecimal", "mat1.csv", "0x1p3;0.3;7.85e-9\n--;--\n", 1, "must be numbers"},
+        {"material_young_infinite", "mat1.csv", "inf;0.3;7.85e-9\n--;--\n", 1, "must be numbers"},
+        {"material_poisson_missing", "mat1.csv", "210000\n", 1, "must be numbers"},
+        {"material_poisson_half", "mat1.csv", "210000;0.5;7.85e-9\n--;--\n", 1, "out of range"},
+        {"material_density_negative", "mat1.csv", "210000;0.3;-7.85e-9\n--;--\n", 1, "negative"},
+        {"material_density_nan", "mat1.csv", "210000;0.3;nan\n--;--\n", 1, "density \"nan\" is no number"},
+    };
+    int row_number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = install.make_folder("refused" + std::to_string(++row_number), example_project);
+        write_text_file(folder + "/" + row.file, row.text);
+        g_shell = ShellRecord{};
+        std::string said;
+        const DialogAnswer read_box = [&](GtkDialog* dialog) {
+            for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        };
+        {
+            // A damaged assignment file is also said by the box of the material table.
+            ScriptedAnswers answers({choose_folder(folder), read_box, read_box});
+            on_menu_open_project(nullptr, nullptr);
+        }
+        const std::string named = folder + "/" + row.file + ":" + std::to_string(row.line) + ": ";
+        const std::size_t at = said.find("A project file is damaged:\n" + named);
+        EXPECT_NE(at, std::string::npos) << said;
+        if (at != std::string::npos) {
+            const std::string message = said.substr(at, said.find('\n', at + 28) - at);
+            EXPECT_NE(message.find(row.says), std::string::npos) << message;
+        }
+        EXPECT_EQ(g_project_open, flag_on);
+        EXPECT_EQ(g_structure_loaded, flag_on);
+        EXPECT_FALSE(pushed(g_shell.status, "Project loaded"));
+        EXPECT_TRUE(pushed(g_shell.status, std::string("Project opened, damaged files: ") + row.file));
+        close_project();
+    }
+}
+
+// Several damaged files are listed together, each with its line.
+TEST_F(ProjectDialogs, OpenListsEveryDamagedFile) {
+    const std::string folder = install.make_folder("two damaged", example_project);
+    write_text_file(folder + "/vyki5.txt", "2 1 Lastfall_1\n1 -1.5 0.0 0.0 1 12 13 2\n");
+    write_text_file(folder + "/mat1.csv", "0x1p3;0.3;7.85e-9\n--;--\n");
+    std::string said;
+    {
+        ScriptedAnswers answers({choose_folder(folder), [&](GtkDialog* dialog) {
+                                     for (const std::string& text : label_texts(GTK_WIDGET(dialog)))
+                                         said += text + "\n";
+                                     return static_cast<gint>(GTK_RESPONSE_OK);
+                                 }});
+        on_menu_open_project(nullptr, nullptr);
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    EXPECT_NE(said.find("Project files are damaged:\n" + folder + "/vyki5.txt:2: "), std::string::npos) << said;
+    EXPECT_NE(said.find("\n" + folder + "/mat1.csv:1: "), std::string::npos) << said;
+    EXPECT_TRUE(pushed(g_shell.status, "Project opened, damaged files: vyki5.txt, mat1.csv"));
+    close_project();
+}
+
+// A structure header whose counts its file has no room for is a damaged file, named
+// with its line; the limits dialog, which would write the settings on its way out and
+// end the program, is not shown for it.
+TEST_F(ProjectDialogs, AHeaderBeyondItsFileIsDamagedNotAModelBeyondTheLimits) {
+    const char* const headers[] = {"3 2000000000 40 297 1 0 0 0 0", "3 99 2147483647 297 1 0 0 0 0"};
+    int row_number = 0;
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        const std::string folder = install.make_folder("huge" + std::to_string(++row_number), example_project);
+        write_text_file(folder + "/vyki1.txt", example_with("vyki1.txt", "3 99 40 297", header));
+        const std::string settings = read_text_file("vyk.dyn");
+        const std::string manage = read_text_file(folder + "/vykmanage.txt");
+        g_shell = ShellRecord{};
+        std::string said;
+        // Every dialog is answered with OK, as a user who takes the offer would.
+        const DialogAnswer ok = [&](GtkDialog* dialog) {
+            for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        };
+        std::vector<std::string> titles;
+        {
+            ScriptedAnswers answers({choose_folder(folder), ok, ok, ok, ok});
+            on_menu_open_project(nullptr, nullptr);
+            titles = answers.titles();
+        }
+        EXPECT_NE(said.find(folder + "/vyki1.txt:1: the header announces"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Memory overflow"), std::string::npos) << said;
+        EXPECT_EQ(std::find(titles.begin(), titles.end(), "Options"), titles.end());
+        EXPECT_EQ(read_text_file("vyk.dyn"), settings);
+        EXPECT_EQ(read_text_file(folder + "/vykmanage.txt"), manage);
+        EXPECT_EQ(g_project_open, flag_on);
+        EXPECT_EQ(g_structure_loaded, flag_off);
+        EXPECT_TRUE(pushed(g_shell.status, "Project opened, structure not loaded"));
+        close_project();
+    }
+}
+
 // A structure file that cannot be read: its box names the file and the line, the
 // project stays open without a model, and the status bar does not call it loaded.
 TEST_F(ProjectDialogs, ADamagedStructureIsNamedWithItsLineAndNotCalledLoaded) {
@@ -300,6 +451,8 @@ TEST_F(ProjectDialogs, ADamagedStructureIsNamedWithItsLineAndNotCalledLoaded) {
         {"field_no_number", "3 2 0 6 0 0 0 0 0\n1 3 0 0 0\n2 3 x 0 0\n", 3},
         {"negative_count", "3 -2 0 6 0 0 0 0 0\n", 1},
         {"cut_short", "3 3 0 9 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n", 4},
+        {"header_value_no_number", "3 1 0 3 0x1 0 0 0 0\n1 3 0 0 0\n", 1},
+        {"header_counts_beyond_the_file", "3 2000000000 0 0 0 0 0 0 0\n1 3 0 0 0\n", 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -355,7 +508,9 @@ TEST_F(ProjectDialogs, OpenRefusesProjectFilesThatNeverEnd) {
             }
             alarm(0);
             EXPECT_EQ(g_project_open, flag_on);
-            EXPECT_NE(said.find(path + ": is not a regular file"), std::string::npos) << said;
+            EXPECT_NE(said.find(path + (fifo ? ": is a named pipe, not a file" : ": is a device, not a file")),
+                      std::string::npos)
+                << said;
             if (std::string(name) == "vyki1.txt") {
                 EXPECT_EQ(g_structure_loaded, flag_off);
                 EXPECT_FALSE(pushed(g_shell.status, "Project loaded"));
@@ -463,6 +618,9 @@ TEST_F(ProjectDialogs, CloseEndsTheProject) {
 }
 
 enum class Target { project_itself, empty, with_files };
+// What stands under the target's lock name: nothing, the lock of another vykorvane
+// (naming "otherhost 4242"), or a link to a file elsewhere.
+enum class TargetLock { none, open_elsewhere, link };
 
 struct SaveAsRow {
     const char* name;
@@ -470,6 +628,8 @@ struct SaveAsRow {
     std::vector<gint> question_answers;  // answers to the delete question, in order
     bool moved;
     std::vector<std::string> titles;
+    TargetLock lock = TargetLock::none;
+    const char* refusal = "";  // after "The choosen folder <target>", when the target is refused for its lock
 };
 
 class SaveProjectAs : public ProjectDialogs, public ::testing::WithParamInterface<SaveAsRow> {};
@@ -481,6 +641,15 @@ TEST_P(SaveProjectAs, CopiesOnlyWhereTheUserAgreed) {
     std::string target = project;
     if (row.target != Target::project_itself) target = install.make_folder("target");
     if (row.target == Target::with_files) write_text_file(target + "/old.txt", "old");
+    const std::string elsewhere = install.make_folder("elsewhere") + "/notes.txt";
+    write_text_file(elsewhere, "keep\n");
+    platform::LockFile other;
+    if (row.lock == TargetLock::open_elsewhere) {
+        ASSERT_EQ(other.take(target, "vykproject.lock"), platform::LockFile::State::taken);
+        write_text_file(target + "/vykproject.lock", "otherhost 4242\n");
+    }
+    if (row.lock == TargetLock::link) fs::create_symlink(elsewhere, target + "/vykproject.lock");
+    const auto target_files = file_names(target);
     g_shell = ShellRecord{};
 
     std::vector<DialogAnswer> script = {choose_folder(target)};
@@ -488,27 +657,39 @@ TEST_P(SaveProjectAs, CopiesOnlyWhereTheUserAgreed) {
         script.push_back(respond(answer));
         if (answer == GTK_RESPONSE_NO) script.push_back(respond(GTK_RESPONSE_CANCEL));
     }
-    if (row.target == Target::project_itself) script.push_back(respond(GTK_RESPONSE_CANCEL));
+    if (row.target == Target::project_itself || *row.refusal) script.push_back(respond(GTK_RESPONSE_CANCEL));
     ScriptedAnswers answers(script);
     on_menu_save_project_as(nullptr, nullptr);
 
     EXPECT_EQ(answers.titles(), row.titles);
     EXPECT_EQ(answers.unexpected(), 0);
-    EXPECT_EQ(file_names(project), project_files);
+    platform::LockFile second;
     if (row.moved) {
+        // The lock went with the project: only the target holds one, this program's.
+        auto left = project_files;
+        left.erase("vykproject.lock");
+        EXPECT_EQ(file_names(project), left);
         EXPECT_EQ(g_project_dir, target);
         EXPECT_EQ(file_names(target), project_files);
+        EXPECT_EQ(read_text_file(target + "/vykproject.lock"), platform::LockFile::this_holder() + "\n");
+        EXPECT_EQ(second.take(target, "vykproject.lock"), platform::LockFile::State::held);
+        EXPECT_EQ(second.take(project, "vykproject.lock"), platform::LockFile::State::taken);
+        second.release(true);
         EXPECT_EQ(g_project_paths[path_structure], target + "/vyki1.txt");
         EXPECT_NE(read_text_file("vykenviro.dyn").find("WORKPATH   " + target + "\n"), std::string::npos);
         EXPECT_TRUE(pushed(g_shell.path_status, "Project directory: " + target));
     } else {
+        EXPECT_EQ(file_names(project), project_files);
+        EXPECT_EQ(second.take(project, "vykproject.lock"), platform::LockFile::State::held);
         EXPECT_EQ(g_project_dir, project);
-        if (row.target == Target::with_files) {
-            EXPECT_EQ(file_names(target), std::set<std::string>{"old.txt"});
-        }
+        EXPECT_EQ(file_names(target), target_files);
     }
+    EXPECT_EQ(read_text_file(elsewhere), "keep\n");
     if (row.target == Target::project_itself) {
         EXPECT_TRUE(pushed(g_shell.status, "The choosen folder is the current project folder!"));
+    }
+    if (*row.refusal) {
+        EXPECT_TRUE(pushed(g_shell.status, "The choosen folder " + target + row.refusal));
     }
 }
 
@@ -531,7 +712,29 @@ INSTANTIATE_TEST_SUITE_P(
                   Target::with_files,
                   {GTK_RESPONSE_DELETE_EVENT},
                   false,
-                  {"Save project as", "Accept to delete folder content"}}),
+                  {"Save project as", "Accept to delete folder content"}},
+        // Refused before the question: the files of a project open elsewhere never go.
+        SaveAsRow{"TargetOpenElsewhereIsRefused",
+                  Target::with_files,
+                  {},
+                  false,
+                  {"Save project as", "Save project as"},
+                  TargetLock::open_elsewhere,
+                  " is open in another vykorvane (host and process: otherhost 4242)"},
+        SaveAsRow{"EmptyTargetOpenElsewhereIsRefused",
+                  Target::empty,
+                  {},
+                  false,
+                  {"Save project as", "Save project as"},
+                  TargetLock::open_elsewhere,
+                  " is open in another vykorvane (host and process: otherhost 4242)"},
+        SaveAsRow{"TargetWithALinkUnderTheLocksNameIsRefused",
+                  Target::with_files,
+                  {},
+                  false,
+                  {"Save project as", "Save project as"},
+                  TargetLock::link,
+                  " cannot be locked: a link or no plain file stands under the name vykproject.lock"}),
     [](const ::testing::TestParamInfo<SaveAsRow>& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectDialogs, SaveAsQuestionTexts) {
@@ -569,7 +772,10 @@ TEST_F(ProjectDialogs, RemoveProjectDataEmptiesTheFolderAndKeepsTheProject) {
     ScriptedAnswers answers({respond(GTK_RESPONSE_YES)});
     on_menu_remove_project_data(nullptr, nullptr);
     EXPECT_EQ(answers.unexpected(), 0);
-    EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"}));
+    // The project's lock stays with the open project: another vykorvane is still asked.
+    EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt", "vykproject.lock"}));
+    platform::LockFile second;
+    EXPECT_EQ(second.take(folder, "vykproject.lock"), platform::LockFile::State::held);
     EXPECT_EQ(read_text_file(folder + "/vykmat.txt"), "0\n");
     EXPECT_EQ(g_project_open, flag_on);
     EXPECT_EQ(g_project_dir, folder);
@@ -601,14 +807,123 @@ TEST_F(ProjectDialogs, RemoveProjectDataAsksFirst) {
         }});
         on_menu_remove_project_data(nullptr, nullptr);
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"Remove project data"}) << row.name;
+        // The lock is not counted: it stays.
         const std::string question = "Every file of the project folder\n" + folder + "\nwill be deleted (" +
-            std::to_string(before.size()) + " files). Go on?";
+            std::to_string(before.size() - before.count("vykproject.lock")) + " files). Go on?";
         EXPECT_TRUE(pushed(labels, question)) << row.name;
         if (row.removed) {
-            EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt"})) << row.name;
+            EXPECT_EQ(file_names(folder), (std::set<std::string>{"vykmanage.txt", "vykmat.txt", "vykproject.lock"}))
+                << row.name;
         } else {
             EXPECT_EQ(file_names(folder), before) << row.name;
             EXPECT_EQ(g_shell.status, std::vector<std::string>{"Project data not removed"}) << row.name;
+        }
+    }
+}
+
+// Files that may not grow while the object lives: the project lock's line cannot be
+// written, as on a full disk (a file is still made, empty). `lift` ends it early.
+class FullDiskForLocks {
+public:
+    FullDiskForLocks() {
+        previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit none = previous_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDiskForLocks() {
+        lift();
+        std::signal(SIGXFSZ, previous_signal_);
+    }
+    void lift() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+private:
+    rlimit previous_{};
+    void (*previous_signal_)(int) = nullptr;
+};
+
+// Open of a project whose lock cannot be made (a link planted under its name, a full
+// disk) or that another vykorvane holds: the user is told why and chooses to open it
+// anyway or not at all; nothing is written through a link.
+TEST_F(ProjectDialogs, OpenAsksWhenTheProjectCannotBeLocked) {
+    enum class Plant { symbolic_link, hard_link, full_disk, open_elsewhere };
+    const struct Row {
+        const char* name;
+        Plant plant;
+        gint answer;
+        const char* title;
+        const char* reason;  // the question's text after the folder
+    } rows[] = {
+        {"link, No", Plant::symbolic_link, GTK_RESPONSE_NO, "Project not locked",
+         "\ncannot be locked: a link or no plain file stands under the name vykproject.lock.\nAnother vykorvane would "
+         "open it at the same time without asking.\nOpen it anyway?"},
+        {"link, Yes", Plant::symbolic_link, GTK_RESPONSE_YES, "Project not locked",
+         "\ncannot be locked: a link or no plain file stands under the name vykproject.lock.\nAnother vykorvane would "
+         "open it at the same time without asking.\nOpen it anyway?"},
+        {"hard link, No", Plant::hard_link, GTK_RESPONSE_NO, "Project not locked",
+         "\ncannot be locked: a link or no plain file stands under the name vykproject.lock.\nAnother vykorvane would "
+         "open it at the same time without asking.\nOpen it anyway?"},
+        {"full disk, No", Plant::full_disk, GTK_RESPONSE_NO, "Project not locked",
+         "\ncannot be locked: the disk is full.\nAnother vykorvane would open it at the same time without "
+         "asking.\nOpen it anyway?"},
+        {"full disk, Yes", Plant::full_disk, GTK_RESPONSE_YES, "Project not locked",
+         "\ncannot be locked: the disk is full.\nAnother vykorvane would open it at the same time without "
+         "asking.\nOpen it anyway?"},
+        {"open elsewhere, No", Plant::open_elsewhere, GTK_RESPONSE_NO, "Project in use",
+         "\nis open in another vykorvane (host and process: otherhost 4242).\nTwo programs on one project mix their "
+         "files.\nOpen it anyway?"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        g_shell = ShellRecord{};
+        const std::string folder = install.make_folder("locked" + std::to_string(n), example_project);
+        const std::string elsewhere = install.make_folder("elsewhere" + std::to_string(n++)) + "/notes.txt";
+        write_text_file(elsewhere, "keep\n");
+        platform::LockFile other;
+        if (row.plant == Plant::symbolic_link) fs::create_symlink(elsewhere, folder + "/vykproject.lock");
+        if (row.plant == Plant::hard_link) fs::create_hard_link(elsewhere, folder + "/vykproject.lock");
+        if (row.plant == Plant::open_elsewhere) {
+            ASSERT_EQ(other.take(folder, "vykproject.lock"), platform::LockFile::State::taken);
+            write_text_file(folder + "/vykproject.lock", "otherhost 4242\n");
+        }
+        const auto before = file_names(folder);
+        std::optional<FullDiskForLocks> full_disk;
+        if (row.plant == Plant::full_disk) full_disk.emplace();
+        std::vector<std::string> question;
+        std::vector<std::string> dialog_says;
+        std::vector<DialogAnswer> script = {choose_folder(folder), [&](GtkDialog* dialog) {
+                                                if (full_disk) full_disk->lift();
+                                                question = label_texts(GTK_WIDGET(dialog));
+                                                return respond_titled(row.title, row.answer)(dialog);
+                                            }};
+        if (row.answer == GTK_RESPONSE_NO)
+            script.push_back([&](GtkDialog* dialog) {
+                dialog_says = label_texts(GTK_WIDGET(dialog));
+                return static_cast<gint>(GTK_RESPONSE_CANCEL);
+            });
+        {
+            ScriptedAnswers answers(script);
+            on_menu_open_project(nullptr, nullptr);
+            EXPECT_EQ(answers.unexpected(), 0) << row.name;
+            EXPECT_EQ(answers.answered(), script.size()) << row.name;
+        }
+        full_disk.reset();
+        EXPECT_TRUE(pushed(question, "The project folder\n" + folder + row.reason)) << row.name;
+        EXPECT_EQ(read_text_file(elsewhere), "keep\n") << row.name;
+        if (row.answer == GTK_RESPONSE_YES) {
+            EXPECT_EQ(g_project_open, flag_on) << row.name;
+            EXPECT_EQ(g_project_dir, folder) << row.name;
+            EXPECT_TRUE(pushed(g_shell.status, "Project loaded")) << row.name;
+            on_menu_close_project(nullptr, nullptr);
+        } else {
+            EXPECT_TRUE(pushed(dialog_says, "Project not opened")) << row.name;
+            EXPECT_EQ(g_project_open, flag_off) << row.name;
+            EXPECT_EQ(file_names(folder), before) << row.name;
+        }
+        // No empty lock file stays behind from the full disk.
+        if (row.plant == Plant::full_disk) {
+            EXPECT_FALSE(fs::exists(folder + "/vykproject.lock")) << row.name;
         }
     }
 }
@@ -691,7 +1006,9 @@ TEST_F(ProjectDialogs, OpenAndNewSayInTheDialogWhatTheyRefuse) {
             program_folder ? platform::program_folder() : install.make_folder("folder" + std::to_string(n++));
         for (const std::string& name : row.files)
             write_text_file(folder + "/" + name,
-                            name == "vyki1.txt" ? read_text_file(example_project + "/vyki1.txt") : "kept\n");
+                            name == "vyki1.txt" || name == "vykmanage.txt"
+                                ? read_text_file(example_project + "/" + name)
+                                : "kept\n");
         const auto before = program_folder ? std::set<std::string>{} : file_names(folder);
         std::vector<std::string> shown;
         std::vector<DialogAnswer> script = {choose_folder(folder)};

@@ -146,7 +146,8 @@ void assign_database_material(const std::string& name) {
     ASSERT_NE(materials.page, nullptr);
     select_row(materials.database_list, 0, name);
     click(materials.add);
-    ASSERT_EQ(last_status(), "Material added!");
+    // Over rows the model brought along, the message goes on to say that it replaces them.
+    ASSERT_EQ(last_status().rfind("Material added!", 0), 0u) << last_status();
     click(materials.save);
     ASSERT_EQ(last_status(), "Material saved");
     click(materials.close);

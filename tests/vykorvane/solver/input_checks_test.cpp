@@ -83,7 +83,9 @@ const ManageCase manage_cases[] = {
     {"maxit_negative_vibration", 3, set("MAXIT", "-1"), 0, checked},
     {"eps_negative", 1, set("EPS", "-1"), 1, "Error at EPS (residuum) in vykmanage file"},
     {"eps_0_passes", 1, set("EPS", "0"), 0, checked},
-    {"eps_not_a_number_passes", 1, set("EPS", "nan"), 0, checked},
+    // "nan" is no number, as for every reader of the file: the key has no value.
+    {"eps_not_a_number_is_no_value", 1, set("EPS", "nan"), 3,
+     "File VYKMANAGE.TXT, section \"SOLVER\": parameters are missing! Consult theory manual."},
     {"ralpha_negative_siccg", 1, set("RALPHA", "-0.5"), 1, "Error at RALPHA (alpha) in vykmanage file"},
     {"ralpha_negative_sorcg", 1, set("RALPHA", "-0.5", set("ICFLAG", "2")), 0, checked},
     {"romega_negative_sorcg", 1, set("ROMEGA", "-0.5", set("ICFLAG", "2")), 1,
@@ -154,6 +156,31 @@ TEST_P(ManageFileCheckTest, FindingAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ManageFileCheckTest, ::testing::ValuesIn(manage_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A floating value is read as every reader of the file reads it: a hexadecimal
+// number, "inf" or "nan" is no value, and the section lacks its key.
+TEST(ManageFileCheck, HexadecimalInfiniteAndNotANumberAreNoValue) {
+    TempFolder folder;
+    ShownTexts& shown = capture_shown_texts();
+    g_language = language_english;
+    g_simulation_type = simulation_linear_strength;
+    for (const char* key : {"EPS", "RALPHA"}) {
+        for (const char* number : {"0x1p3", "0X10", "-0x1.8p1", "inf", "-inf", "nan"}) {
+            SCOPED_TRACE(std::string(key) + " " + number);
+            shown.status.clear();
+            write_text_file("vykmanage.txt", set(key, number));
+            EXPECT_EQ(check_manage_file(0), 3);
+            EXPECT_EQ(shown.status,
+                      (std::vector<std::string>{"File VYKMANAGE.TXT, section \"SOLVER\": parameters "
+                                                "are missing! Consult theory manual."}));
+        }
+        // Its leading decimal number stays its value, as before.
+        shown.status.clear();
+        write_text_file("vykmanage.txt", set(key, "1e-8abc"));
+        EXPECT_EQ(check_manage_file(0), 0);
+        EXPECT_EQ(shown.status, (std::vector<std::string>{checked}));
+    }
+}
 
 TEST(ManageFileCheck, MissingFileAndGermanTexts) {
     TempFolder folder;

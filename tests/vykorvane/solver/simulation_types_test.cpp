@@ -2,15 +2,21 @@
 // entry-to-type mapping of both lists and the names in both languages.
 #include "vykorvane/solver/simulation_types.h"
 
+#include "platform/lock_file.h"
+#include "project_test_support.h"
 #include "solver_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/project/project_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +128,43 @@ TEST(SimulationTypes, StoreWritesSimcaseOnly) {
     EXPECT_EQ(read_text_file("vykmanage.txt"), with_key_line(text, "SIMCASE", manage_key_line("SIMCASE", "3")));
     std::remove("vykmanage.txt");
     EXPECT_EQ(store_simulation_type(3), 2);
+}
+
+// A new simulation type in another folder copies the project there: the project's
+// lock follows it and is never copied, and a folder that another program has open
+// keeps its files and is refused with its holder named.
+TEST(SimulationTypes, ACopyIntoAnotherFolderTakesTheLockAlong) {
+    namespace fs = std::filesystem;
+    ProjectFolderTest folder;
+    write_text_file(folder.project_file("vykmanage.txt"), valid_manage_text());
+    write_text_file(folder.project_file("vyki1.txt"), "model\n");
+    point_project_paths_at_folder();
+    g_project_open = flag_on;
+    std::string holder;
+    ASSERT_EQ(take_project_lock(folder.project(), holder), ProjectLock::taken);
+
+    // Held elsewhere: nothing is copied and the project stays where it is.
+    const std::string taken = folder.work() + "/taken";
+    fs::create_directory(taken);
+    write_text_file(taken + "/vyki1.txt", "their model\n");
+    platform::LockFile other;
+    ASSERT_EQ(other.take(taken, "vykproject.lock"), platform::LockFile::State::taken);
+    EXPECT_EQ(apply_simulation_type(taken, 1), 1);
+    EXPECT_EQ(read_text_file(taken + "/vyki1.txt"), "their model\n");
+    EXPECT_EQ(g_project_dir, folder.project());
+    other.release(true);
+
+    const std::string target = folder.work() + "/copy";
+    fs::create_directory(target);
+    ASSERT_EQ(apply_simulation_type(target, 1), 0);
+    EXPECT_EQ(read_text_file(target + "/vyki1.txt"), "model\n");
+    platform::LockFile second;
+    EXPECT_EQ(second.take(target, "vykproject.lock"), platform::LockFile::State::held);
+    EXPECT_EQ(second.take(folder.project(), "vykproject.lock"), platform::LockFile::State::taken);
+    second.release(true);
+    release_project_lock();
+    EXPECT_FALSE(fs::exists(target + "/vykproject.lock"));
+    g_project_open = flag_off;
 }
 
 }  // namespace

@@ -217,4 +217,32 @@ TEST_F(AdvancedOptionsFile, FirstFailingFieldStopsAndNothingIsWritten) {
     EXPECT_EQ(read_text_file("vykmanage.txt"), before);
 }
 
+// A floating field's number is one that every reader of the management file takes:
+// a hexadecimal number ("0x1p3" would be written as 8), "inf" and "nan" are refused as
+// no number, and the file keeps what it held.
+TEST_F(AdvancedOptionsFile, HexadecimalInfiniteAndNotANumberAreNoNumber) {
+    ShownTexts& shown = capture_shown_texts();
+    const std::string before = read_text_file("vykmanage.txt");
+    const struct {
+        std::string AdvancedSolverOptions::*text;
+        AdvancedOptionField field;
+        const char* english;
+    } fields[] = {
+        {&AdvancedSolverOptions::eps, option_field_eps, "Please insert number at \"residuum\""},
+        {&AdvancedSolverOptions::ralpha, option_field_ralpha, "Please insert number at \"alpha\""},
+        {&AdvancedSolverOptions::romega, option_field_romega, "Please insert number at \"omega\""},
+    };
+    for (const auto& f : fields) {
+        for (const char* number : {"0x1p3", "0X10", "-0x1.8p1", "inf", "-inf", "nan"}) {
+            SCOPED_TRACE(std::string(f.english) + " " + number);
+            shown.status.clear();
+            AdvancedSolverOptions options = good();
+            options.*f.text = number;
+            EXPECT_EQ(apply_advanced_solver_options(options), f.field);
+            EXPECT_EQ(shown.status, std::vector<std::string>{f.english});
+            EXPECT_EQ(read_text_file("vykmanage.txt"), before);
+        }
+    }
+}
+
 }  // namespace

@@ -37,10 +37,11 @@ void status(const std::string& text) { user_interface().push_status_text(text.c_
 void redraw() { user_interface().redraw_main_view(); }
 std::string text(const char* german, const char* english) { return in_language(german, english); }
 
-// The box of a failed import: its numbered error, or the failure in its own words.
+// The box of a failed import: its numbered error, with the failure under it, or the
+// failure in its own words.
 void show_failure_box(const ExchangeOutcome& outcome) {
     if (outcome.error_box) {
-        show_error_message(outcome.error_box);
+        show_error_message(outcome.error_box, outcome.box_text);
     } else if (!outcome.box_text.empty()) {
         user_interface().show_message_box(MessageBoxKind::information, "", outcome.box_text.c_str());
     }
@@ -159,14 +160,17 @@ Choice choose_file(GtkWidget* dialog, GtkWidget* chooser, std::string& file, boo
     }
 }
 
-void show_warnings(const std::string& title, const std::vector<std::string>& warnings) {
+// `log_name`: the project's log that holds every warning, where the box lists only the first.
+void show_warnings(const std::string& title, const std::vector<std::string>& warnings,
+                   const std::string& log_name = "") {
     if (warnings.empty()) return;
     std::string joined;
     const std::size_t shown = std::min<std::size_t>(warnings.size(), 25);
     for (std::size_t i = 0; i < shown; ++i) joined += warnings[i] + "\n";
-    if (warnings.size() > shown)
-        joined += "... " + std::to_string(warnings.size() - shown) +
-            text(" weitere (siehe vykainp.log)", " more (see vykainp.log)");
+    if (warnings.size() > shown) {
+        joined += "... " + std::to_string(warnings.size() - shown) + text(" weitere", " more");
+        if (!log_name.empty()) joined += text(" (siehe ", " (see ") + log_name + ")";
+    }
     user_interface().show_message_box(MessageBoxKind::warning, title.c_str(), joined.c_str());
 }
 
@@ -257,8 +261,8 @@ void on_menu_import_abaqus(GtkWidget*, gpointer) {
     // A cancelled run left the project as it was: nothing to read or upgrade.
     if (outcome.cancelled) return;
     show_failure_box(outcome);
-    show_warnings(text("Nicht uebernommene Daten", "Data not imported"), outcome.warnings);
-    const int result = reload_imported_model(false);
+    show_warnings(text("Nicht uebernommene Daten", "Data not imported"), outcome.warnings, outcome.log_name);
+    const int result = reload_imported_model(false, false, outcome.ok ? &outcome.deck_materials : nullptr);
     status(import_closing_text(ImportName::abaqus, file, outcome.ok ? result : 1));
 }
 
@@ -278,6 +282,9 @@ void on_menu_import_ansys(GtkWidget*, gpointer) {
             show_failure_box(outcome);
             continue;
         }
+        // As after vykainp: what vykans did not take is said before the model is read.
+        if (!outcome.status.empty()) status(outcome.status);
+        show_warnings(text("Nicht uebernommene Daten", "Data not imported"), outcome.warnings, outcome.log_name);
         const int result = reload_imported_model(false, true);
         status(import_closing_text(ImportName::ansys, file, result));
         gtk_widget_destroy(dialog);

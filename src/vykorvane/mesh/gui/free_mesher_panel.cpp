@@ -1,6 +1,7 @@
 #include "vykorvane/mesh/gui/free_mesher_panel.h"
 #include "formats/element_types.h"
 
+#include "formats/netgen_time_limit.h"
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
@@ -23,6 +24,7 @@
 #include "vykorvane/widgets/panel_parts.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 int g_free_mesher_open = flag_off;
@@ -46,13 +48,40 @@ void remove_widget(GtkWidget*& w) {
     w = nullptr;
 }
 
+// A number entry: the value when the text begins with a number, else `previous`.
+double entry_value(GtkWidget* entry, double previous) {
+    if (!entry) return previous;
+    const char* text = gtk_entry_get_text(GTK_ENTRY(entry));
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    return end == text ? previous : v;
+}
+
+// The project's geometry as the NETGEN add-on will reckon its time limit from it:
+// read when the NETGEN parameters are shown, not at every key.
+std::optional<NetgenModelSize> g_netgen_model;
+
+// The time limit the add-on takes for the size in the entry, reckoned as the add-on
+// reckons it: from the geometry it is handed and the size as its command line
+// carries it.
+std::string netgen_time_limit_text() {
+    const double size = std::strtod(short_number(entry_value(g_widgets.size_entry, g_mesh_size)).c_str(), nullptr);
+    const unsigned seconds = netgen_time_limit(g_netgen_model, size);
+    const std::string limit = seconds == 0 ? std::string(in_language("keine", "none")) : std::to_string(seconds) + " s";
+    return in_language("Zeitgrenze des Vernetzers: ", "Time limit of the mesher: ") + limit;
+}
+
+void on_netgen_size_changed(GtkEditable*, gpointer) {
+    if (g_widgets.time_limit) gtk_label_set_text(GTK_LABEL(g_widgets.time_limit), netgen_time_limit_text().c_str());
+}
+
 // Builds the parameter panel of the chosen mesher in place of the one shown.
 void show_parameters(FreeMesher mesher) {
     remove_widget(g_widgets.parameters);
     remove_widget(g_widgets.statistics);
-    g_widgets.size_entry = g_widgets.fineness_entry = g_widgets.quadratic = nullptr;
+    g_widgets.size_entry = g_widgets.fineness_entry = g_widgets.time_limit = g_widgets.quadratic = nullptr;
     const bool netgen = mesher == FreeMesher::netgen;
-    GtkWidget* table = new_table(5, 2, 5, 5);
+    GtkWidget* table = new_table(netgen ? 6 : 5, 2, 5, 5);
     attach_cell(table, new_left_label(in_language("Netzparameter:", "Meshparameter:")), 0, 0);
     attach_cell(table,
                 new_left_label(netgen ? in_language("Max. Elementgroesse:", "Max. Element Size:")
@@ -78,6 +107,14 @@ void show_parameters(FreeMesher mesher) {
                : in_language("Quadratische Tetraeder Nr. 16", "Quadratic tetrahedrons No. 16"));
     attach_cell(table, linear, 0, row);
     attach_cell(table, g_widgets.quadratic, 0, row + 1);
+    if (netgen) {
+        // NETGEN meshes some surfaces on without end: the add-on stops it at a limit that
+        // follows the geometry and the size, and the user sees it before starting.
+        g_netgen_model = read_netgen_model_size(g_stl_path);
+        g_widgets.time_limit = new_left_label(netgen_time_limit_text().c_str());
+        attach_cell(table, g_widgets.time_limit, 0, row + 2);
+        g_signal_connect(G_OBJECT(g_widgets.size_entry), "changed", G_CALLBACK(on_netgen_size_changed), nullptr);
+    }
 
     GtkWidget* buttons = gtk_vbox_new(FALSE, 2);
     pack(buttons, gtk_label_new(" "), 9);
@@ -132,15 +169,6 @@ void show_statistics(FreeMesher mesher) {
     pack(g_widgets.statistics, left, 3);
     pack(g_widgets.statistics, right, 3);
     pack(g_row, g_widgets.statistics, 5);
-}
-
-// A number entry: the value when the text begins with a number, else `previous`.
-double entry_value(GtkWidget* entry, double previous) {
-    if (!entry) return previous;
-    const char* text = gtk_entry_get_text(GTK_ENTRY(entry));
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    return end == text ? previous : v;
 }
 
 }  // namespace

@@ -29,11 +29,13 @@ void load_previous_mesh();
 void set_free_mesher_setup(const FreeMesherSetup& setup);
 
 // The panel's widgets, for the tests: the chooser list, the size, fineness entries
-// (nullptr when not shown) and the quadratic order's radio button.
+// and NETGEN's time limit (nullptr when not shown) and the quadratic order's radio
+// button.
 struct FreeMesherWidgets {
     GtkWidget* list = nullptr;
     GtkWidget* size_entry = nullptr;
     GtkWidget* fineness_entry = nullptr;
+    GtkWidget* time_limit = nullptr;
     GtkWidget* quadratic = nullptr;
     GtkWidget* parameters = nullptr;
     GtkWidget* statistics = nullptr;

@@ -7,7 +7,10 @@
 #include "run_watch_support.h"
 #include "temp_folder.h"
 #include "vykorvane/exchange/gui/exchange_dialogs.h"
+#include "formats/material_assignment_file.h"
+#include "road_test_support.h"
 #include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/material/gui/material_pages.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -29,6 +32,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -308,8 +312,129 @@ TEST_F(ExchangeDialogs, EveryImportWithItsConverterMissingOrSilentEndsInItsFailu
         EXPECT_FALSE(fs::exists(project + "/vyki1_stl.txt")) << r.name;
         if (std::string(r.name).rfind("step", 0) == 0) {
             EXPECT_FALSE(fs::exists(project + "/vykGeocon.stl")) << r.name;
+        } else {
+            // A model import that failed leaves no copy of the chosen file behind.
+            EXPECT_FALSE(fs::exists(project + "/" + r.file)) << r.name;
         }
     }
+}
+
+// vykans's refusal reaches the window in its own words, naming the chosen file, not
+// as a file format it does not know; the chooser comes back and the refused copy is
+// gone. A conversion that passed over commands says so, each named with its line.
+TEST_F(ExchangeDialogs, AnAnsysRefusalSaysWhyAndSkippedCommandsAreNamed) {
+    setup.vykans =
+        program("vykans",
+                "printf '\\nData error: %s, line 5: element 2 names the element type 3, which no ET line "
+                "defines.\\n\\nProcess aborted because of errors in the original data!\\n' \"$1\"\nexit 1\n");
+    set_exchange_setup(setup);
+    const std::string file = chosen("frame.ans", "/PREP7\n");
+    std::vector<std::string> box;
+    {
+        ScriptedAnswers answers({choose_file(file), keep_box(box), respond(GTK_RESPONSE_CANCEL)});
+        activate("ANSYS-files (*.ANS*)", "Import");
+        EXPECT_EQ(answers.unexpected(), 0);
+        EXPECT_EQ(answers.answered(), 3u);
+    }
+    const std::string error =
+        "Data error: " + file + ", line 5: element 2 names the element type 3, which no ET line defines.";
+    EXPECT_TRUE(contains_text(box, "Error at converting with VYKANS: " + file)) << ::testing::PrintToString(box);
+    EXPECT_TRUE(contains_text(box, error)) << ::testing::PrintToString(box);
+    EXPECT_FALSE(contains_text(box, "File format not supported!"));
+    EXPECT_TRUE(contains_text(g_shell.status, error)) << ::testing::PrintToString(g_shell.status);
+    EXPECT_FALSE(fs::exists(project + "/frame.ans"));
+    EXPECT_EQ(g_structure_loaded, flag_off);
+
+    setup.vykans = program("vykans",
+                           std::string("printf '") + cube_structure +
+                               "' > vyki1.txt\nprintf '\\nWarning: %s, line 7: ETABLE is not "
+                               "imported.\\n\\nProcess completed!\\n' \"$1\"\n");
+    set_exchange_setup(setup);
+    std::vector<std::string> warned;
+    g_shell.status.clear();
+    {
+        ScriptedAnswers answers({choose_file(file), keep_box(warned)});
+        activate("ANSYS-files (*.ANS*)", "Import");
+        EXPECT_EQ(answers.unexpected(), 0);
+        EXPECT_EQ(answers.answered(), 2u);
+    }
+    EXPECT_TRUE(contains_text(warned, "Warning: " + file + ", line 7: ETABLE is not imported."))
+        << ::testing::PrintToString(warned);
+    EXPECT_EQ(g_structure_loaded, flag_on);
+    EXPECT_TRUE(contains_text(g_shell.status, "VYKANS finished with warnings!"));
+    ASSERT_FALSE(g_shell.status.empty());
+    EXPECT_EQ(g_shell.status.back(), "ANSYS-file: " + file + " chosen");
+    EXPECT_TRUE(fs::exists(project + "/frame.ans"));
+    EXPECT_TRUE(fs::exists(project + "/vykans.log"));
+}
+
+// A deck of two materials whose elements alternate: the real vykainp writes one
+// material-set line per element; the project gets one material file per material,
+// named as the deck names it, which the material page shows. Add over those rows
+// replaces them, so the assignment the solver and the export read is the new one.
+TEST_F(ExchangeDialogs, AnAbaqusDeckOfTwoMaterialsOnAlternateElementsKeepsTwoNamedMaterials) {
+    fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
+    setup.vykainp = VYK_VYKAINP_EXE;
+    set_exchange_setup(setup);
+    const std::string file = chosen("two.inp",
+                                    "*Heading\n*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n"
+                                    "5, 1., 1., 1.\n6, 1., 1., 0.\n*Element, type=C3D4, elset=All\n1, 1, 2, 3, 4\n"
+                                    "2, 2, 3, 4, 5\n3, 2, 6, 3, 5\n4, 6, 3, 5, 4\n*Elset, elset=Odd\n1, 3\n"
+                                    "*Elset, elset=Even\n2, 4\n*Solid Section, elset=Odd, material=Steel\n"
+                                    "*Solid Section, elset=Even, material=Alu\n*Material, name=Steel\n*Elastic\n"
+                                    "210000., 0.3\n*Density\n7.85e-9,\n*Material, name=Alu\n*Elastic\n70000., 0.33\n"
+                                    "*Nset, nset=Base\n1, 2, 3\n*Step\n*Static\n*Boundary\nBase, 1, 3\n*End Step\n");
+    std::vector<std::string> box;
+    {
+        ScriptedAnswers answers({choose_file(file), keep_box(box)});
+        activate("ABAQUS-files (*.INP)", "Import");
+        EXPECT_EQ(answers.unexpected(), 0);
+    }
+    ASSERT_EQ(g_structure_loaded, flag_on) << ::testing::PrintToString(g_shell.status);
+    EXPECT_EQ(g_shell.status.back(), "Abaqus-File: " + file + " chosen");
+    // What vykainp did not take names the chosen deck, not its working copy.
+    EXPECT_TRUE(contains_text(box, file)) << ::testing::PrintToString(box);
+    EXPECT_FALSE(contains_text(box, "vyk.inp")) << ::testing::PrintToString(box);
+    EXPECT_EQ(read_text_file(project + "/vykmat.txt"),
+              "4\n1 1 1 1 0 mat1_Steel.csv\n2 2 1 1 0 mat2_Alu.csv\n3 3 1 1 0 mat1_Steel.csv\n"
+              "4 4 1 1 0 mat2_Alu.csv\n");
+    std::vector<std::string> csv;
+    for (const auto& entry : fs::directory_iterator(project))
+        if (entry.path().extension() == ".csv") csv.push_back(entry.path().filename().string());
+    std::sort(csv.begin(), csv.end());
+    EXPECT_EQ(csv, (std::vector<std::string>{"mat1_Steel.csv", "mat2_Alu.csv"}));
+
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Select material")));
+    process_events();
+    const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
+    ASSERT_NE(page.page, nullptr);
+    const auto names = [&page] {
+        std::vector<std::string> shown;
+        GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(page.assignment_list));
+        GtkTreeIter iter;
+        for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+             more = gtk_tree_model_iter_next(model, &iter)) {
+            gchar* name = nullptr;
+            gtk_tree_model_get(model, &iter, 0, &name, -1);
+            shown.push_back(name ? name : "");
+            g_free(name);
+        }
+        return shown;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Steel", "Alu", "Steel", "Alu"}));
+    select_row(page.database_list, 0, "S235JR");
+    click(page.add);
+    EXPECT_EQ(last_status(), "Material added! It replaces the earlier material of these elements.");
+    EXPECT_EQ(names(), std::vector<std::string>{"S235JR"});
+    click(page.save);
+    EXPECT_EQ(last_status(), "Material saved");
+    const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(project + "/vykmat.txt");
+    ASSERT_TRUE(ranges.ok());
+    ASSERT_EQ(ranges->size(), 1u);
+    EXPECT_EQ((*ranges)[0].first, 1);
+    EXPECT_EQ((*ranges)[0].last, 4);
+    EXPECT_EQ((*ranges)[0].material_file.find("mat"), std::string::npos) << (*ranges)[0].material_file;
+    close_material_pages();
 }
 
 // Clicks Cancel in the run box of `program` once the converter has started.

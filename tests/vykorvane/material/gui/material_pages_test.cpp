@@ -558,6 +558,8 @@ TEST_F(MaterialPages, OpeningAProjectReadsItsAssignment) {
     close_project();
     material_session().assignments = {{"stale", {"1", "2", "2", "1", "0", "9.csv"}}};
     write_text_file(project + "/vykmat.txt", "1\n1 40 2 1 0 5.csv\n");
+    // As the assignment page saves it: the database file beside the assignment.
+    write_text_file(project + "/5.csv", read_text_file(data("mat/5.csv")));
     ScriptedAnswers answers({choose_folder(project)});
     on_menu_open_project(nullptr, nullptr);
     EXPECT_EQ(answers.unexpected(), 0);

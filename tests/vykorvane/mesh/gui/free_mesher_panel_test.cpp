@@ -394,6 +394,30 @@ TEST_F(FreeMesherPanel, NetgenMeshesTheGeometryWithItsSizeFinenessAndOrder) {
     EXPECT_TRUE(has_label(current_tool_panel(), "with NETGEN by"));
 }
 
+// NETGEN's parameters state the time limit its add-on takes, reckoned from the geometry
+// and from the size as it is typed: a minute for the 2 x 1 x 1 box at a coarse size,
+// more where the size makes many tetrahedra of it, an hour at most. The run's log names
+// the figure the panel showed; TetGen's parameters have no such line.
+TEST_F(FreeMesherPanel, NetgenParametersStateTheTimeLimitOfTheRun) {
+    choose_netgen("1000", "0.5");
+    ASSERT_NE(free_mesher_widgets().time_limit, nullptr);
+    const auto shown = [] { return std::string(gtk_label_get_text(GTK_LABEL(free_mesher_widgets().time_limit))); };
+    EXPECT_EQ(shown(), "Time limit of the mesher: 60 s");
+    set_size("0.05");
+    EXPECT_EQ(shown(), "Time limit of the mesher: 180 s");
+    set_size("0.001");
+    EXPECT_EQ(shown(), "Time limit of the mesher: 3600 s");
+    set_size("1");
+    EXPECT_EQ(shown(), "Time limit of the mesher: 60 s");
+    create({respond(GTK_RESPONSE_OK)});
+    EXPECT_EQ(g_shell.status.back(), "meshing successfull");
+    EXPECT_NE(read_text_file(project + "/netgen.log").find("netgen: time limit 60 s\n"), std::string::npos)
+        << read_text_file(project + "/netgen.log");
+
+    choose(0);
+    EXPECT_EQ(free_mesher_widgets().time_limit, nullptr);
+}
+
 // What the main loop shows while the new mesh is read into the model. An idle source
 // looks at every turn from the moment the mesher's box is up until it is gone again.
 struct LoadSeen {
