@@ -5,6 +5,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -78,10 +79,18 @@ std::string without_line_break(std::string line) {
     return line;
 }
 
+// The first file that could not be written, with errno telling why.
+void note_failure(LayoutWriteFailure& failure, const std::string& path) {
+    if (!failure.file.empty()) return;
+    failure.file = path;
+    failure.error = errno != 0 ? errno : EIO;
+}
+
 // Replaces the first `header_lines` lines of a result file by what `convert`
 // makes of them (false: leave the file as it is); the rest is copied unchanged.
 template <class Convert>
-void convert_result_file(const std::string& path, std::size_t header_lines, Convert convert) {
+void convert_result_file(const std::string& path, std::size_t header_lines, LayoutWriteFailure& failure,
+                         Convert convert) {
     FILE* in = platform::open_input_file(path, "rb");
     if (!in) return;
     std::vector<std::string> head;
@@ -94,6 +103,7 @@ void convert_result_file(const std::string& path, std::size_t header_lines, Conv
     std::string temporary;
     FILE* out = open_temporary_beside(path, temporary);
     if (!out) {
+        note_failure(failure, path);
         std::fclose(in);
         return;
     }
@@ -102,18 +112,24 @@ void convert_result_file(const std::string& path, std::size_t header_lines, Conv
     char buffer[65536];
     std::size_t n;
     while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
-    ok = ok && !std::ferror(in);
+    const bool read = !std::ferror(in);
     std::fclose(in);
     ok = std::fclose(out) == 0 && ok;
-    if (ok)
-        replace_with_temporary(temporary, path);
-    else
-        std::remove(temporary.c_str());
+    if (ok && read && replace_with_temporary(temporary, path)) return;
+    // A file that could not be read to its end is left as it is; one that could not be
+    // written (a full disk) too, and it is told of.
+    if (read) note_failure(failure, path);
+    std::remove(temporary.c_str());
 }
 
 }  // namespace
 
 long upgrade_constraints_layout(const std::string& path, const std::string& temporary) {
+    LayoutWriteFailure failure;
+    return upgrade_constraints_layout(path, temporary, failure);
+}
+
+long upgrade_constraints_layout(const std::string& path, const std::string& temporary, LayoutWriteFailure& failure) {
     std::string text;
     if (!read_whole_file(path, text)) return 0;
     const std::vector<std::string> lines = lines_with_breaks(text);
@@ -135,11 +151,17 @@ long upgrade_constraints_layout(const std::string& path, const std::string& temp
     head.next_long(count);
     std::string out = std::to_string(count) + " 1 0 0 0 0 case_1" + ending_or_newline(lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i];
-    write_file_atomically(path, out, temporary);
+    if (!write_file_atomically(path, out, temporary)) note_failure(failure, path);
     return 1;
 }
 
 std::optional<long> upgrade_surface_loads_layout(const std::string& path, const std::string& temporary) {
+    LayoutWriteFailure failure;
+    return upgrade_surface_loads_layout(path, temporary, failure);
+}
+
+std::optional<long> upgrade_surface_loads_layout(const std::string& path, const std::string& temporary,
+                                                 LayoutWriteFailure& failure) {
     std::string text;
     if (!read_whole_file(path, text)) return std::nullopt;
     const std::vector<std::string> lines = lines_with_breaks(text);
@@ -154,7 +176,7 @@ std::optional<long> upgrade_surface_loads_layout(const std::string& path, const 
     if (bare || contains(first, "via VYKG") || contains(first, "by VYKG")) {
         std::string out = std::to_string(count) + " 1" + ending_or_newline(lines[0]);
         for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i];
-        write_file_atomically(path, out, temporary);
+        if (!write_file_atomically(path, out, temporary)) note_failure(failure, path);
         return count > 0 ? 1 : 0;
     }
     // Already in blocks: surface loads exist when the first block has lines.
@@ -177,15 +199,21 @@ bool read_old_solver_parameters(const std::string& path, FullManageValues& value
 
 void upgrade_result_headers(const std::string& displacements, const std::string& gauss_stresses,
                             const std::string& stresses) {
+    LayoutWriteFailure failure;
+    upgrade_result_headers(displacements, gauss_stresses, stresses, failure);
+}
+
+void upgrade_result_headers(const std::string& displacements, const std::string& gauss_stresses,
+                            const std::string& stresses, LayoutWriteFailure& failure) {
     // Displacements: the third line names the load case.
-    convert_result_file(displacements, 3, [](std::vector<std::string>& head) {
+    convert_result_file(displacements, 3, failure, [](std::vector<std::string>& head) {
         WordReader third(head[2]);
         if (third.size() >= 2 && is_long(third.word(1))) return false;  // names its case already
         head[2] = "Lastfall: 1" + ending_or_newline(head[2]);
         return true;
     });
     // Gauss-point stresses: three integers, then the load case.
-    convert_result_file(gauss_stresses, 1, [](std::vector<std::string>& head) {
+    convert_result_file(gauss_stresses, 1, failure, [](std::vector<std::string>& head) {
         WordReader first(head[0]);
         long a = 0, b = 0, c = 0;
         if (!first.next_long(a) || !first.next_long(b) || !first.next_long(c)) return false;
@@ -195,7 +223,7 @@ void upgrade_result_headers(const std::string& displacements, const std::string&
         return true;
     });
     // Corner-node stresses: two integers, then the load case.
-    convert_result_file(stresses, 1, [](std::vector<std::string>& head) {
+    convert_result_file(stresses, 1, failure, [](std::vector<std::string>& head) {
         WordReader first(head[0]);
         long a = 0, b = 0;
         if (!first.next_long(a) || !first.next_long(b)) return false;

@@ -32,3 +32,18 @@ bool read_old_solver_parameters(const std::string& path, FullManageValues& value
 // their case already are left alone.
 void upgrade_result_headers(const std::string& displacements, const std::string& gauss_stresses,
                             const std::string& stresses);
+
+// A rewrite that could not be written: its file, which stays as it was, and the errno
+// (ENOSPC on a full disk). `file` stays empty while every rewrite took its file.
+struct LayoutWriteFailure {
+    std::string file;
+    int error = 0;
+};
+
+// The rewrites above, each telling of the first file it could not write in `failure`
+// (one already named there stays).
+long upgrade_constraints_layout(const std::string& path, const std::string& temporary, LayoutWriteFailure& failure);
+std::optional<long> upgrade_surface_loads_layout(const std::string& path, const std::string& temporary,
+                                                 LayoutWriteFailure& failure);
+void upgrade_result_headers(const std::string& displacements, const std::string& gauss_stresses,
+                            const std::string& stresses, LayoutWriteFailure& failure);

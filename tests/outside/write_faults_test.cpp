@@ -197,25 +197,46 @@ TEST_P(FullDisk, KeepsTheOldFileFailsAndNamesTheFile) {
 
 const std::vector<std::string> no_environment;
 
+// A dimension file that says nothing but the language, English.
+void english_texts(const std::string& folder) {
+    write_text_file(folder + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
+}
+
+std::vector<std::string> cantilever_alone(const std::string& folder) {
+    cantilever(folder);
+    return no_environment;
+}
+
+// The cantilever as vykainp leaves it: its ABAQUS deck written by vykaexp and read back.
+std::vector<std::string> cantilever_through_abaqus(const std::string& folder) {
+    cantilever(folder);
+    must_run(VYKAEXP_PROGRAM, {"1"}, folder);
+    must_run(VYKAINP_PROGRAM, {}, folder);
+    return no_environment;
+}
+
+// The STEP box as the surface the meshers read, "vyki1.stl".
+void box_surface(const std::string& folder) {
+    english_texts(folder);
+    must_run(VYKGEOCON_PROGRAM, {fixture_path("vykGeoCon/box.step"), "vyki1.stl"}, folder);
+}
+
+// The solvers' CalculiX, free of the limit.
+std::vector<std::string> unlimited_ccx(const std::string& folder) {
+    return {"VYK_CCX=" + unlimited_engine(folder, "ccx_unlimited", VYK_CCX_PROGRAM)};
+}
+
 const FullDiskCase full_disk_cases[] = {
     {"vykGeoCon_stl",
      VYKGEOCON_PROGRAM,
      {fixture_path("vykGeoCon/box.step"), "vykGeocon.stl"},
      [](const std::string& f) {
-         write_text_file(f + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
+         english_texts(f);
          return no_environment;
      },
      "vykGeocon.stl",
      1000},
-    {"vykx_drawing",
-     VYKX_PROGRAM,
-     {"-i1tx"},
-     [](const std::string& f) {
-         cantilever(f);
-         return no_environment;
-     },
-     "vykx.dxf",
-     4096},
+    {"vykx_drawing", VYKX_PROGRAM, {"-i1tx"}, cantilever_alone, "vykx.dxf", 4096},
     {"vykx_structure",
      VYKX_PROGRAM,
      {"-iafx"},
@@ -237,30 +258,8 @@ const FullDiskCase full_disk_cases[] = {
      },
      "vyk.inp",
      2000},
-    {"vykainp_structure",
-     VYKAINP_PROGRAM,
-     {},
-     [](const std::string& f) {
-         cantilever(f);
-         must_run(VYKAEXP_PROGRAM, {"1"}, f);
-         must_run(VYKAINP_PROGRAM, {}, f);
-         return no_environment;
-     },
-     "vyki1.txt",
-     3000,
-     {"vyki2.txt"}},
-    {"vykainp_log",
-     VYKAINP_PROGRAM,
-     {},
-     [](const std::string& f) {
-         cantilever(f);
-         must_run(VYKAEXP_PROGRAM, {"1"}, f);
-         must_run(VYKAINP_PROGRAM, {}, f);
-         return no_environment;
-     },
-     "vykainp.log",
-     100,
-     {"vyki1.txt", "vyki2.txt"}},
+    {"vykainp_structure", VYKAINP_PROGRAM, {}, cantilever_through_abaqus, "vyki1.txt", 3000, {"vyki2.txt"}},
+    {"vykainp_log", VYKAINP_PROGRAM, {}, cantilever_through_abaqus, "vykainp.log", 100, {"vyki1.txt", "vyki2.txt"}},
     {"vykans_structure",
      VYKANS_PROGRAM,
      {"model.ans"},
@@ -281,22 +280,13 @@ const FullDiskCase full_disk_cases[] = {
      "vyki1.txt",
      200,
      {"vyki2.txt", "vyki3.txt", "vyki5.txt", "vykg.log"}},
-    {"vykh_structure",
-     VYKH_PROGRAM,
-     {},
-     [](const std::string& f) {
-         cantilever(f);
-         return no_environment;
-     },
-     "vyki1.txt",
-     1000,
-     {"vyki2.txt", "vyki5.txt"}},
+    {"vykh_structure", VYKH_PROGRAM, {}, cantilever_alone, "vyki1.txt", 1000, {"vyki2.txt", "vyki5.txt"}},
     {"vykn_mesh",
      VYKN_PROGRAM,
      {},
      [](const std::string& f) {
          // A unit cube as one superelement, meshed into 4 x 4 x 4 bricks.
-         write_text_file(f + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
+         english_texts(f);
          write_text_file(f + "/vykni.txt",
                          "3 8 1 24 1 0 0 0 0\n1 3 1 1 1\n2 3 0 1 1\n3 3 0 0 1\n4 3 1 0 1\n5 3 1 1 0\n6 3 0 1 0\n"
                          "7 3 0 0 0\n8 3 1 0 0\n1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 1\n4 E 4 E 4 E\n");
@@ -309,7 +299,7 @@ const FullDiskCase full_disk_cases[] = {
      VYKN_PROGRAM,
      {},
      [](const std::string& f) {
-         write_text_file(f + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
+         english_texts(f);
          write_text_file(f + "/vykni.txt", "3 8 1 24 1 0 0 0 0\n");
          return no_environment;
      },
@@ -321,7 +311,7 @@ const FullDiskCase full_disk_cases[] = {
      [](const std::string& f) {
          cantilever(f);
          must_run(VYKR_PROGRAM, {"-c", "-choly"}, f);
-         return std::vector<std::string>{"VYK_CCX=" + unlimited_engine(f, "ccx_unlimited", VYK_CCX_PROGRAM)};
+         return unlimited_ccx(f);
      },
      "vyko3.txt",
      20000,
@@ -335,7 +325,7 @@ const FullDiskCase full_disk_cases[] = {
          manage.replace(manage.find("GLOBAL END"), 0, "  EIGNUM 3\n");
          write_text_file(f + "/vykmanage.txt", manage);
          must_run(VYKEI_PROGRAM, {}, f);
-         return std::vector<std::string>{"VYK_CCX=" + unlimited_engine(f, "ccx_unlimited", VYK_CCX_PROGRAM)};
+         return unlimited_ccx(f);
      },
      "vyko6.bny",
      6000,
@@ -344,8 +334,7 @@ const FullDiskCase full_disk_cases[] = {
      VYK_TETGEN_ADAPTER,
      {"-pa1", "vyki1.stl"},
      [](const std::string& f) {
-         write_text_file(f + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
-         must_run(VYKGEOCON_PROGRAM, {fixture_path("vykGeoCon/box.step"), "vyki1.stl"}, f);
+         box_surface(f);
          return std::vector<std::string>{"VYK_TETGEN_ENGINE=" +
                                          unlimited_engine(f, "tetgen_unlimited", "/usr/bin/tetgen")};
      },
@@ -355,8 +344,7 @@ const FullDiskCase full_disk_cases[] = {
      VYK_NETGEN_ADAPTER,
      {"vyki1.stl", "2", "0.5", "1"},
      [](const std::string& f) {
-         write_text_file(f + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
-         must_run(VYKGEOCON_PROGRAM, {fixture_path("vykGeoCon/box.step"), "vyki1.stl"}, f);
+         box_surface(f);
          return no_environment;
      },
      "vyki1.txt",

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -29,10 +28,24 @@ struct BlockCase {
     int nx, ny, nz;
 };
 
-// Sum of the reaction forces that ccx prints for the fixed nodes. ccx prints the
-// internal force of every node of the set, so loaded nodes show their load too.
+// Runs ccx on "<job>.inp" in the folder; the text of its .dat file.
+std::string run_ccx(const std::string& folder, const std::string& job) {
+    platform::ProgramRun run;
+    run.program = VYK_CCX_PROGRAM;
+    run.args = {"-i", job};
+    run.working_folder = folder;
+    run.output_file = folder + "/" + job + ".log";
+    const int status = platform::run_program(run);
+    const std::string log = read_text(folder + "/" + job + ".log");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("*ERROR"), std::string::npos) << log;
+    return read_text(folder + "/" + job + ".dat");
+}
+
+// Sum of the reaction forces that ccx prints in the .dat text for the fixed nodes. ccx
+// prints the internal force of every node of the set, so loaded nodes show their load too.
 bool sum_reactions(const std::string& dat, const std::set<long>& fixed, double sum[3]) {
-    std::ifstream in(dat);
+    std::istringstream in(dat);
     std::string line;
     bool found = false;
     sum[0] = sum[1] = sum[2] = 0.0;
@@ -84,16 +97,7 @@ TEST_P(CalculixRun, ReactionsBalanceTheAppliedLoad) {
     const char* argv[] = {"vykaexp", "2"};
     ASSERT_EQ(vykaexp_main(2, argv, folder.path(), ExportConsole{}), exit_ok);
     std::rename(folder.file("vyk.inp").c_str(), folder.file("block.inp").c_str());
-
-    platform::ProgramRun run;
-    run.program = ccx;
-    run.args = {"-i", "block"};
-    run.working_folder = folder.path();
-    run.output_file = folder.file("ccx.log");
-    const int status = platform::run_program(run);
-    const std::string log = read_text(folder.file("ccx.log"));
-    ASSERT_EQ(status, 0) << log;
-    EXPECT_EQ(log.find("*ERROR"), std::string::npos) << log;
+    const std::string dat = run_ccx(folder.path(), "block");
 
     std::set<long> fixed;
     for (const ConstraintRow& row : model.constraints) {
@@ -102,7 +106,7 @@ TEST_P(CalculixRun, ReactionsBalanceTheAppliedLoad) {
         }
     }
     double reaction[3];
-    ASSERT_TRUE(sum_reactions(folder.file("block.dat"), fixed, reaction)) << read_text(folder.file("block.dat"));
+    ASSERT_TRUE(sum_reactions(dat, fixed, reaction)) << dat;
     // ccx prints the forces with seven significant digits.
     const double tolerance = 1e-5 * pressure * lx * ly;
     EXPECT_NEAR(reaction[0], -side_force, tolerance);
@@ -115,20 +119,6 @@ INSTANTIATE_TEST_SUITE_P(Blocks, CalculixRun,
                                            BlockCase{"tetrahedron4", 17, 2, 1, 2},
                                            BlockCase{"tetrahedron10", 16, 2, 1, 1}),
                          [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
-
-// Runs ccx on "<job>.inp" in the folder; the text of its .dat file.
-std::string run_ccx(const std::string& folder, const std::string& job) {
-    platform::ProgramRun run;
-    run.program = VYK_CCX_PROGRAM;
-    run.args = {"-i", job};
-    run.working_folder = folder;
-    run.output_file = folder + "/" + job + ".log";
-    const int status = platform::run_program(run);
-    const std::string log = read_text(folder + "/" + job + ".log");
-    EXPECT_EQ(status, 0) << log;
-    EXPECT_EQ(log.find("*ERROR"), std::string::npos) << log;
-    return read_text(folder + "/" + job + ".dat");
-}
 
 // Mean displacement in z of the nodes at x = length.
 double mean_tip_deflection(const TestModel& model, double length,

@@ -210,11 +210,7 @@ TEST_P(DeckElementChoice, IsTheSolversAndTheHeadingSaysWhy) {
         model.write(folder.path());
         if (c.solver_parameters != nullptr) write_text(folder.file("vyki3.txt"), c.solver_parameters);
         if (c.management != nullptr) write_text(folder.file("vykmanage.txt"), c.management);
-        if (c.english) {
-            std::string dimensions = read_text(folder.file("vyk.dyn"));
-            dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
-            write_text(folder.file("vyk.dyn"), dimensions);
-        }
+        if (c.english) use_english(folder.path());
         const char* argv[] = {"vykaexp", style};
         ASSERT_EQ(vykaexp_main(2, argv, folder.path(), quiet), exit_ok);
         const std::string deck = read_text(folder.file("vyk.inp"));
@@ -460,18 +456,6 @@ struct MaterialCase {
 
 class DeckMaterials : public ::testing::TestWithParam<MaterialCase> {};
 
-std::string run_console(const std::string& folder, const char* style, int& code) {
-    std::FILE* out = std::tmpfile();
-    const ExportConsole console{out, false};
-    const char* argv[] = {"vykaexp", style};
-    code = vykaexp_main(2, argv, folder, console);
-    std::rewind(out);
-    std::string text;
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) text.push_back(static_cast<char>(c));
-    std::fclose(out);
-    return text;
-}
-
 }  // namespace
 
 // The deck takes E and nu from the project's material assignment and its files,
@@ -489,7 +473,7 @@ TEST_P(DeckMaterials, ComeFromWhereTheProjectKeepsThem) {
         if (c.assignment != nullptr) write_text(folder.file("vykmat.txt"), c.assignment);
         if (c.material_file != nullptr) write_text(folder.file("mat1.csv"), c.material_file);
         int code = -1;
-        const std::string console = run_console(folder.path(), style, code);
+        const std::string console = run_console(folder.path(), {style}, code);
         EXPECT_EQ(code, c.exit_code);
         if (c.exit_code == exit_ok) {
             std::string deck = read_text(folder.file("vyk.inp"));
@@ -544,7 +528,7 @@ TEST(DeckMaterialsFile, ThatNeverEndsIsNamedNotTakenAsMissing) {
         else
             std::filesystem::create_symlink("/dev/zero", folder.file("vykmat.txt"));
         int code = -1;
-        const std::string console = run_console(folder.path(), "1", code);
+        const std::string console = run_console(folder.path(), {"1"}, code);
         EXPECT_EQ(code, exit_material);
         const std::string what = fifo ? "ist eine benannte Pipe, keine Datei" : "ist ein Geraet, keine Datei";
         EXPECT_NE(console.find("### vykmat.txt " + what + "\n"), std::string::npos) << console;

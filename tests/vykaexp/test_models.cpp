@@ -1,5 +1,7 @@
 #include "test_models.h"
 
+#include "vykaexp/vykaexp_run.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,6 +41,26 @@ std::string read_text(const std::string& path) {
 }
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+void use_english(const std::string& folder) {
+    std::string dimensions = read_text(folder + "/vyk.dyn");
+    dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
+    write_text(folder + "/vyk.dyn", dimensions);
+}
+
+std::string run_console(const std::string& folder, const std::vector<const char*>& args, int& code) {
+    std::vector<const char*> argv = {"vykaexp"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(nullptr);
+    std::FILE* out = std::tmpfile();
+    code = vykaexp::vykaexp_main(static_cast<int>(args.size() + 1), argv.data(), folder,
+                                 vykaexp::ExportConsole{out, false});
+    std::rewind(out);
+    std::string text;
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) text.push_back(static_cast<char>(c));
+    std::fclose(out);
+    return text;
+}
 
 std::string dimension_file(long maxkoi, long maxk, long maxe, long maxnfg, long maxneg, long maxpr) {
     char text[1024];

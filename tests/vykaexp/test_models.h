@@ -34,6 +34,11 @@ bool file_exists(const std::string& path);
 // "vyk.dyn" with the six limits the converter reads among the others.
 std::string dimension_file(long maxkoi = 10000, long maxk = 1000, long maxe = 1000, long maxnfg = 3000,
                            long maxneg = 10, long maxpr = 1000);
+// Switches the "vyk.dyn" in `folder` from German to English texts.
+void use_english(const std::string& folder);
+// Runs the converter's library in `folder` with the words `args` after the program
+// name; returns what it printed on its console, and its exit code in `code`.
+std::string run_console(const std::string& folder, const std::vector<const char*>& args, int& code);
 
 struct Node {
     double x, y, z;

@@ -201,22 +201,13 @@ TEST(ProgramArguments, TheLibraryRefusesAStyleItDoesNotKnowWithoutTouchingTheDec
     for (const bool english : {false, true}) {
         ScratchFolder folder;
         valid_model(folder.path());
-        if (english) {
-            std::string dimensions = read_text(folder.file("vyk.dyn"));
-            dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
-            write_text(folder.file("vyk.dyn"), dimensions);
-        }
+        if (english) use_english(folder.path());
         write_text(folder.file("vyk.inp"), "stale deck\n");
-        std::FILE* out = std::tmpfile();
-        const char* argv[] = {"vykaexp", "3"};
-        EXPECT_EQ(vykaexp_main(2, argv, folder.path(), ExportConsole{out, false}), exit_usage);
-        std::rewind(out);
-        char text[200] = {};
-        EXPECT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
-        std::fclose(out);
-        EXPECT_STREQ(text,
-                     english ? "Usage: vykaexp 1|2 (1 ABAQUS style, 2 CalculiX style)\n"
-                             : "Aufruf: vykaexp 1|2 (1 ABAQUS-, 2 CalculiX-Stil)\n");
+        int code = -1;
+        EXPECT_EQ(run_console(folder.path(), {"3"}, code),
+                  english ? "Usage: vykaexp 1|2 (1 ABAQUS style, 2 CalculiX style)\n"
+                          : "Aufruf: vykaexp 1|2 (1 ABAQUS-, 2 CalculiX-Stil)\n");
+        EXPECT_EQ(code, exit_usage);
         EXPECT_EQ(read_text(folder.file("vyk.inp")), "stale deck\n");
     }
 }
@@ -224,24 +215,15 @@ TEST(ProgramArguments, TheLibraryRefusesAStyleItDoesNotKnowWithoutTouchingTheDec
 // The library takes exactly one argument too.
 TEST(ProgramArguments, TheLibraryAnswersAWrongCountInTheLanguageOfTheDimensionFile) {
     for (const bool english : {false, true}) {
-        for (const int argc : {1, 3}) {
+        for (const std::vector<const char*>& args : {std::vector<const char*>{}, {"1", "2"}}) {
             ScratchFolder folder;
             valid_model(folder.path());
-            if (english) {
-                std::string dimensions = read_text(folder.file("vyk.dyn"));
-                dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
-                write_text(folder.file("vyk.dyn"), dimensions);
-            }
-            std::FILE* out = std::tmpfile();
-            const char* argv[] = {"vykaexp", "1", "2", nullptr};
-            EXPECT_EQ(vykaexp_main(argc, argv, folder.path(), ExportConsole{out, false}), 1);
-            std::rewind(out);
-            char text[200] = {};
-            EXPECT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
-            std::fclose(out);
-            EXPECT_STREQ(text,
-                         english ? "Exactly one input argument, 1 - to abaqus, 2 - to ccx"
-                                 : "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx");
+            if (english) use_english(folder.path());
+            int code = -1;
+            EXPECT_EQ(run_console(folder.path(), args, code),
+                      english ? "Exactly one input argument, 1 - to abaqus, 2 - to ccx"
+                              : "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx");
+            EXPECT_EQ(code, 1);
             EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
         }
     }
@@ -403,11 +385,7 @@ TEST(ProgramInputs, ThatAreNoFilesAreNamedAsWhatTheyAre) {
             SCOPED_TRACE(std::string(input.file) + (kind.fifo ? " FIFO" : " device") + kind.says);
             ScratchFolder folder;
             valid_model(folder.path());
-            if (kind.english) {
-                std::string dimensions = read_text(folder.file("vyk.dyn"));
-                dimensions.replace(dimensions.find("GERMAN"), 6, "ENGLISH");
-                write_text(folder.file("vyk.dyn"), dimensions);
-            }
+            if (kind.english) use_english(folder.path());
             remove_file(folder.path(), input.file);
             if (kind.fifo)
                 ASSERT_EQ(mkfifo(folder.file(input.file).c_str(), 0644), 0);

@@ -51,6 +51,20 @@ ProgramResult run_vykans(const std::string& folder, const std::vector<std::strin
     return result;
 }
 
+// Writes `deck` as vyk.ans into `work` and converts it there.
+ProgramResult convert(const TestFolder& work, const std::string& deck) {
+    vykans_test::write_file(work.file("vyk.ans"), deck);
+    return run_vykans(work.path(), {"vyk.ans"});
+}
+
+// Names each instance of a table of cases after its row.
+struct RowName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+
 std::set<std::string> files_in(const std::string& folder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -98,10 +112,8 @@ TEST(VykansProgram, TheBlockFormConvertsLikeTheCommandForm) {
         "/PREP7\nET,1,92\nMP,EX,1,70000\nMP,NUXY,1,0.33\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\n"
         "TYPE,1\nMAT,1\nEN,1,1,2,3,4\nD,1,ALL,0\nF,4,FZ,-10\nFINISH\n";
     TestFolder block_work, command_work;
-    vykans_test::write_file(block_work.file("vyk.ans"), blocks);
-    vykans_test::write_file(command_work.file("vyk.ans"), commands);
-    const ProgramResult from_blocks = run_vykans(block_work.path(), {"vyk.ans"});
-    const ProgramResult from_commands = run_vykans(command_work.path(), {"vyk.ans"});
+    const ProgramResult from_blocks = convert(block_work, blocks);
+    const ProgramResult from_commands = convert(command_work, commands);
     EXPECT_EQ(from_blocks.exit_code, 0) << from_blocks.console;
     EXPECT_EQ(from_blocks.console, "\nProcess completed!\n");
     EXPECT_EQ(from_commands.exit_code, 0) << from_commands.console;
@@ -249,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\nData error: vyk.ans, line 3: PRXY = 0.7: E must be above 0 and nu between -1 and 0.5.\n"
                     "\nProcess aborted because of errors in the original data!\n",
                     false}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct ConvertedCase {
     const char* name;
@@ -265,8 +277,7 @@ class VykansConverts : public ::testing::TestWithParam<ConvertedCase> {};
 TEST_P(VykansConverts, WritesWhatTheLinesSay) {
     const ConvertedCase& c = GetParam();
     TestFolder work;
-    vykans_test::write_file(work.file("vyk.ans"), std::string(tetrahedron) + c.input);
-    const ProgramResult r = run_vykans(work.path(), {"vyk.ans"});
+    const ProgramResult r = convert(work, std::string(tetrahedron) + c.input);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.console, "\nProcess completed!\n");
     EXPECT_EQ(read_file(work.file(c.file)), c.expected);
@@ -298,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "2\n1 1 2 0.000000\n5 1 2 0.000000"},
         ConvertedCase{"pressure_on_selected_face", "NSEL,S,LOC,Z,0\nSF,ALL,PRES,10\nALLSEL\n", "vyki5.txt",
                       "1\n1 10.000000 1 3 2"},
+        ConvertedCase{"pressure_with_empty_key_field", "SFE,1,1,PRES,,10\n", "vyki5.txt", "1\n1 10.000000 1 3 2"},
         ConvertedCase{"node_range", "D,1,UX,0,,3\n", "vyki2.txt", "3\n1 1 2 0.000000\n2 1 2 0.000000\n3 1 2 0.000000"},
         ConvertedCase{"further_labels", "D,4,UX,0,,,,UY,UZ\n", "vyki2.txt",
                       "3\n4 1 2 0.000000\n4 2 2 0.000000\n4 3 2 0.000000"},
@@ -306,16 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "/COM, a remark\nC*** another\n/PREP7\nANTYPE,STATIC\nCSYS,0\nF,2,FX,1 ! a comment\nSOLVE\n"
                       "FINISH\n/EOF\nCP,1,UX,3,4\n",
                       "vyki2.txt", "1\n2 1 1 1.000000"}),
-    [](const ::testing::TestParamInfo<ConvertedCase>& info) { return std::string(info.param.name); });
-
-TEST(VykansProgram, PressureWithEmptyKeyFieldIsConverted) {
-    TestFolder work;
-    vykans_test::write_file(work.file("vyk.ans"), std::string(tetrahedron) + "SFE,1,1,PRES,,10\n");
-    const ProgramResult r = run_vykans(work.path(), {"vyk.ans"});
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.console, "\nProcess completed!\n");
-    EXPECT_EQ(read_file(work.file("vyki5.txt")), "1\n1 10.000000 1 3 2");
-}
+    RowName());
 
 TEST(VykansProgram, AnOptionItDoesNotKnowIsRefusedByTheFrame) {
     TestFolder work;
@@ -342,8 +345,7 @@ class VykansWarnings : public ::testing::TestWithParam<WarningCase> {};
 TEST_P(VykansWarnings, NameTheCommandWithItsLineAndFinishWithWarnings) {
     const WarningCase& c = GetParam();
     TestFolder work;
-    vykans_test::write_file(work.file("vyk.ans"), std::string(tetrahedron) + c.input);
-    const ProgramResult r = run_vykans(work.path(), {"vyk.ans"});
+    const ProgramResult r = convert(work, std::string(tetrahedron) + c.input);
     EXPECT_EQ(r.exit_code, 0) << r.console;
     EXPECT_NE(r.console.find(std::string("\nWarning: vyk.ans, ") + c.warning + "\n"), std::string::npos) << r.console;
     const std::string closing = "\nProcess finished with warnings!\n";
@@ -396,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 11: MPDATA,EX,1,1,210000,200000: the values at further temperatures are not imported; "
                     "the material file holds the value at the first one.",
                     "mat1.csv", "210000;0;0\n0;0"}),
-    [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 // The block file ANSYS writes gives its materials on MPTEMP and MPDATA lines, in the
 // form R5.0 and the short one alike; its elements take them by number.
@@ -424,8 +426,7 @@ TEST(VykansProgram, ABlockFileTakesItsMaterialsFromMpdata) {
         "  2.50000000    ,  2.50000000    ,  2.50000000    ,  2.50000000\n"
         "/GO\nFINISH\n";
     TestFolder work;
-    vykans_test::write_file(work.file("vyk.ans"), blocks);
-    const ProgramResult r = run_vykans(work.path(), {"vyk.ans"});
+    const ProgramResult r = convert(work, blocks);
     EXPECT_EQ(r.exit_code, 0) << r.console;
     EXPECT_EQ(r.console, "\nProcess completed!\n");
     EXPECT_EQ(read_file(work.file("vykmat.txt")), "1 \n1 1 5 1 0 mat3.csv");

@@ -302,10 +302,11 @@ int write_constraint_files() {
     if (!loads.rows.empty() || (written.surface_loads_written && written.surface_rows)) g_surface_load_flag = flag_on;
     if (g_surface_load_flag == flag_on) set_manage_value(" IQFLAG", "1");
     std::string message = written.message;
+    errno = 0;  // a header it cannot change gives no reason of the system's
     if (written.surface_loads_written &&
         !set_structure_surface_load_flag(g_project_dir + "/" + file_name::structure, written.surface_rows ? 1 : 0) &&
         message.empty())
-        message = kept_message(file_name::structure);
+        message = kept_message(file_name::structure, errno);
     if (!message.empty()) status(message);
     return 0;
 }

@@ -2,16 +2,22 @@
 
 #include "formats/project_file_names.h"
 #include "vykorvane/model/language.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+
+#include <cerrno>
 
 std::int32_t g_loadcase_count = 0;
 std::string g_selected_loadcase_name;
 
 namespace {
 
+// Called right after the write failed: errno still tells why (ENOSPC on a full disk).
 std::string kept(const std::string& file) {
+    const int error = errno;
     return std::string(in_language("Kann ", "Cannot write ")) + file +
-        in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept");
+        in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept") + " (" + error_reason(error) +
+        ")";
 }
 
 std::string unreadable(const std::string& file) {
@@ -144,6 +150,10 @@ LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_ca
         }
         loads = *old;
     }
+    // The cases after the removed one move down in both files: both are written whole
+    // beside their targets first and put in place together, so that neither changes
+    // alone when the other cannot be written (a full disk).
+    StagedFiles staged;
     if (have_constraints) {
         Constraints kept_blocks;
         for (std::size_t k = 0; k < constraints.blocks.size(); ++k) {
@@ -153,7 +163,7 @@ LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_ca
             if (number > load_case) block.load_case = number - 1;
             kept_blocks.blocks.push_back(block);
         }
-        if (!write_constraints(constraints_path, kept_blocks)) {
+        if (!write_constraints(staged.stage(constraints_path), kept_blocks)) {
             edit.message = kept(file_name::constraints);
             return edit;
         }
@@ -165,10 +175,15 @@ LoadcaseEdit remove_loadcase_blocks(const std::string& project_dir, long load_ca
             if (block.load_case > load_case) --block.load_case;
             kept_blocks.blocks.push_back(block);
         }
-        if (!write_surface_loads(surface_path, kept_blocks, model)) {
+        if (!write_surface_loads(staged.stage(surface_path), kept_blocks, model)) {
             edit.message = kept(file_name::surface_loads);
             return edit;
         }
+    }
+    if (!staged.commit()) {
+        errno = staged.error();
+        edit.message = kept(staged.failed());
+        return edit;
     }
     edit.done = true;
     return edit;

@@ -16,6 +16,7 @@
 #include "vykorvane/material/material_database.h"
 #include "vykorvane/material/project_materials.h"
 #include "vykorvane/model/display_state.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
@@ -34,6 +35,7 @@
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 
@@ -88,12 +90,12 @@ void delete_work_files(std::initializer_list<const char*> names) {
 
 // The working folder's file into the project, or the project's copy removed when the
 // converter wrote none, so no file of an earlier model stays beside the new one.
-bool bring_into_project(const std::string& name) {
+platform::CommandStatus bring_into_project(const std::string& name) {
     if (!platform::file_exists(work_file(name))) {
         platform::delete_file(project_file(name));
-        return true;
+        return {};
     }
-    return platform::copy_file(work_file(name), project_file(name)).ok();
+    return platform::copy_file(work_file(name), project_file(name));
 }
 
 // A file of the user's that could not be written, with the reason the copy gave.
@@ -168,8 +170,11 @@ ExchangeOutcome working_folder_busy() {
 // and whatever showed or chose them go. Its conditions came with it, or come later.
 void structure_imported() { forget_old_structure(exchange_working_folder(), OldLoadCases::brought_by_step); }
 
-std::string not_copied(const std::string& name) {
-    return name + text(" konnte nicht ins Projekt kopiert werden", " could not be copied into the project");
+// `copied` says why (the target and the system's reason: a full disk).
+std::string not_copied(const std::string& name, const platform::CommandStatus& copied = {}) {
+    const std::string why = copied.text(is_german() ? platform::Language::german : platform::Language::english);
+    return name + text(" konnte nicht ins Projekt kopiert werden", " could not be copied into the project") +
+        (why.empty() ? std::string() : " (" + why + ")");
 }
 
 // The lines of a program's standard output that hold `word`.
@@ -293,7 +298,8 @@ ExchangeOutcome convert_abaqus_file(const std::string& file) {
     if (!platform::file_exists(work_file(file_name::structure)))
         return refused({}, text("vykainp hat kein vyki1.txt geschrieben", "vykainp wrote no vyki1.txt"));
     for (const char* name : {file_name::structure, file_name::constraints, file_name::surface_loads})
-        if (!bring_into_project(name)) return refused({}, not_copied(name));
+        if (const platform::CommandStatus copied = bring_into_project(name); !copied.ok())
+            return refused({}, not_copied(name, copied));
     structure_imported();
     // The structure file holds the materials' values, not their names: the deck does.
     outcome.deck_materials = abaqus_deck_materials(file);
@@ -357,11 +363,14 @@ ExchangeOutcome convert_ansys_file(const std::string& file) {
     platform::delete_file(work_file(file_name::ansys_deck));
     for (const char* name :
          {file_name::structure, file_name::constraints, file_name::surface_loads, file_name::material_assignment})
-        if (!bring_into_project(name)) return failure(named(not_copied(name)));
+        if (const platform::CommandStatus copied = bring_into_project(name); !copied.ok())
+            return failure(named(not_copied(name, copied)));
     for (const auto& entry : fs::directory_iterator(exchange_working_folder(), error)) {
         const std::string name = entry.path().filename().string();
-        if (is_material_copy(name) && !platform::copy_file(entry.path().string(), project_file(name)).ok())
-            return failure(named(not_copied(name)));
+        if (!is_material_copy(name)) continue;
+        if (const platform::CommandStatus copied = platform::copy_file(entry.path().string(), project_file(name));
+            !copied.ok())
+            return failure(named(not_copied(name, copied)));
     }
     structure_imported();
     // What vykans did not take, from its log or, without one, its console text; the
@@ -462,9 +471,9 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
     }
     for (const char* name :
          {file_name::structure, file_name::constraints, file_name::solver_parameters, file_name::surface_loads})
-        if (!bring_into_project(name)) {
+        if (const platform::CommandStatus copied = bring_into_project(name); !copied.ok()) {
             delete_old_input_files();
-            return failure(not_copied(name), 3180, true);
+            return failure(not_copied(name, copied), 3180, true);
         }
     structure_imported();
     copy.taken();
@@ -514,7 +523,8 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
     if (kind == 1)
         names.insert(names.end(), {file_name::constraints, file_name::solver_parameters, file_name::surface_loads});
     for (const char* name : names)
-        if (!bring_into_project(name)) return failure(not_copied(name));
+        if (const platform::CommandStatus copied = bring_into_project(name); !copied.ok())
+            return failure(not_copied(name, copied));
     structure_imported();
     copy.taken();
     if (kind == 2) {
@@ -529,7 +539,10 @@ ExchangeOutcome convert_dxf_file(const std::string& file, int kind) {
 int convert_stl_to_structure_file(std::string& reason) {
     const ReadResult<long> facets = convert_stl_file(g_stl_path, g_project_paths[path_stl_structure]);
     if (!facets) {
+        const int error = errno;
         reason = facets.error().text();
+        // The structure file that could not be written (a full disk) is named with the reason.
+        if (facets.error().file == g_project_paths[path_stl_structure]) reason += " (" + error_reason(error) + ")";
         return 1;
     }
     return 0;
@@ -598,7 +611,8 @@ ExchangeOutcome import_stl_geometry(const std::string& file) {
     copy_into_project(file);
     const std::string copy = project_file(file_name::stl_geometry);
     std::error_code error;
-    if (!(fs::exists(copy, error) && fs::equivalent(file, copy, error))) platform::copy_file(file, copy);
+    if (!(fs::exists(copy, error) && fs::equivalent(file, copy, error)))
+        copied_or_said(platform::copy_file(file, copy), file);
     g_geometry_loaded = flag_on;
     std::string reason;
     if (convert_stl_to_structure_file(reason) != 0) {
@@ -620,7 +634,12 @@ int reload_imported_model(bool vykg_import, bool converter_assignment,
     if (result == 0 && g_structure_loaded != flag_on) result = 1;
     upgrade_project_files(converter_assignment);
     // One file per material of the deck, however its elements are numbered.
-    if (deck_materials && result == 0) merge_project_material_files(g_project_dir, *deck_materials);
+    if (deck_materials && result == 0) {
+        const MaterialFilesMerged merged = merge_project_material_files(g_project_dir, *deck_materials);
+        // The project keeps the converter's files; the user learns which file the disk
+        // could not take and why.
+        if (!merged.failed_file.empty()) show_write_failure(merged.failed_file, merged.error);
+    }
     // The conditions of the model before name its nodes; the case count is the new file's.
     reset_condition_state();
     read_project_materials();
@@ -652,8 +671,9 @@ std::string import_closing_text(ImportName name, const std::string& file, int re
 ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) {
     ExchangeOutcome outcome;
     if (kind == 0) {
-        if (!platform::copy_file(file, project_file(file_name::structure)).ok())
-            return failure(not_copied(file_name::structure));
+        if (const platform::CommandStatus copied = platform::copy_file(file, project_file(file_name::structure));
+            !copied.ok())
+            return failure(not_copied(file_name::structure, copied));
         structure_imported();
         upgrade_project_files();
         outcome.ok = true;
@@ -662,8 +682,9 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
     if (kind == 1) {
         if (!clear_working_project_files(exchange_working_folder())) return working_folder_busy();
         delete_work_files({file_name::structure, file_name::mapped_mesher_input, file_name::vykn_log});
-        if (!platform::copy_file(file, work_file(file_name::mapped_mesher_input)).ok())
-            return failure(not_copied(file_name::mapped_mesher_input));
+        if (const platform::CommandStatus copied = platform::copy_file(file, work_file(file_name::mapped_mesher_input));
+            !copied.ok())
+            return failure(not_copied(file_name::mapped_mesher_input, copied));
         if (mesh) {
             const std::string vykn = exchange_program("vykn");
             const int status = run_converter(vykn, {}, file_name::vykn_output);
@@ -682,7 +703,9 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
             if (!problem.empty()) return failure(problem);
         }
         for (const char* name : {file_name::structure, file_name::mapped_mesher_input})
-            if (!platform::copy_file(work_file(name), project_file(name)).ok()) return failure(not_copied(name));
+            if (const platform::CommandStatus copied = platform::copy_file(work_file(name), project_file(name));
+                !copied.ok())
+                return failure(not_copied(name, copied));
         structure_imported();
         if (!mesh) {
             set_manage_value("LOADCASE", "0");
@@ -697,7 +720,9 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
         const char* name = kind == 2 ? file_name::constraints : file_name::surface_loads;
         const std::string problem = convert_single_case_file(file, work_file(name), kind == 4);
         if (!problem.empty()) return failure(problem);
-        if (!platform::copy_file(work_file(name), project_file(name)).ok()) return failure(not_copied(name));
+        if (const platform::CommandStatus copied = platform::copy_file(work_file(name), project_file(name));
+            !copied.ok())
+            return failure(not_copied(name, copied));
         outcome.ok = true;
         outcome.status = std::string(name) + in_language(" importiert", " imported");
         return outcome;
@@ -706,10 +731,13 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
         SolverParameters parameters;
         const std::string problem = read_solver_parameter_line(file, parameters);
         if (!problem.empty()) return failure(problem);
-        if (!write_solver_parameters(work_file(file_name::solver_parameters), parameters) ||
-            !platform::copy_file(work_file(file_name::solver_parameters), project_file(file_name::solver_parameters))
-                 .ok())
-            return failure(not_copied(file_name::solver_parameters));
+        const std::string parameters_copy = work_file(file_name::solver_parameters);
+        if (!write_solver_parameters(parameters_copy, parameters))
+            return failure(write_failure_text(parameters_copy, errno));
+        if (const platform::CommandStatus copied = platform::copy_file(work_file(file_name::solver_parameters),
+                                                                       project_file(file_name::solver_parameters));
+            !copied.ok())
+            return failure(not_copied(file_name::solver_parameters, copied));
         set_manage_value("NINTO", std::to_string(parameters.integration_order));
         set_manage_value("KSFLAG", std::to_string(parameters.ksflag));
         set_manage_value("ISFLAG", std::to_string(parameters.stress_criterion));
@@ -747,10 +775,14 @@ ExchangeOutcome export_abaqus_file(const std::string& target) {
                 return failure(name + text(" nicht kopiert", " not copied"));
         } else {
             // A model without loads: an empty case, never the file of another model.
-            if (std::string(name) == file_name::constraints)
-                write_constraints(work_file(name), Constraints{{empty_load_case(1, "case_1")}});
-            else
-                write_surface_loads(work_file(name), SurfaceLoads{{{1, "case_1", {}}}}, SurfaceLoadModel{});
+            const bool written = std::string(name) == file_name::constraints
+                ? write_constraints(work_file(name), Constraints{{empty_load_case(1, "case_1")}})
+                : write_surface_loads(work_file(name), SurfaceLoads{{{1, "case_1", {}}}}, SurfaceLoadModel{});
+            if (!written) {
+                const int error = errno;
+                remove_material_copies();
+                return failure(write_failure_text(work_file(name), error));
+            }
         }
     }
     // The deck writes each 20-node brick with the integration the solver page chose,
@@ -804,10 +836,15 @@ ExchangeOutcome export_dxf_file(const std::string& folder, int kind) {
     for (const char* name :
          {file_name::structure, file_name::constraints, file_name::solver_parameters, file_name::surface_loads}) {
         platform::delete_file(work_file(name));
-        if (platform::file_exists(project_file(name))) platform::copy_file(project_file(name), work_file(name));
+        if (!platform::file_exists(project_file(name))) continue;
+        // vykx must never draw a model of which a file is missing (a full disk).
+        if (const platform::CommandStatus copied = platform::copy_file(project_file(name), work_file(name));
+            !copied.ok())
+            return failure(copied.text(is_german() ? platform::Language::german : platform::Language::english));
     }
-    if (!platform::file_exists(work_file(file_name::solver_parameters)))
-        write_solver_parameters(work_file(file_name::solver_parameters), {1, 0, 1});
+    const std::string parameters = work_file(file_name::solver_parameters);
+    if (!platform::file_exists(parameters) && !write_solver_parameters(parameters, {1, 0, 1}))
+        return failure(write_failure_text(parameters, errno));
     if (kind == 2) {
         // The superstructure is vykx's input here: without it there is nothing to write.
         if (!platform::copy_file(project_file(file_name::mapped_mesher_input),

@@ -15,11 +15,14 @@
 #include "vykainp/abaqus_deck.h"
 #include "vykainp/skipped_keywords.h"
 #include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/user_interface.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -41,6 +44,7 @@ int leading_integers(const std::string& line, long* values, int wanted) {
 
 // What a failed copy of a converter's file shows.
 std::string block_copy_problem(const BlockCopy& copy, const std::string& source, const std::string& target) {
+    const int error = errno;
     switch (copy.fault) {
     case BlockCopyFault::none: return "";
     case BlockCopyFault::unreadable: return source + in_language(" kann nicht gelesen werden", " cannot be read");
@@ -55,7 +59,9 @@ std::string block_copy_problem(const BlockCopy& copy, const std::string& source,
         return source + ": " + in_language("Zeilen fehlen: ", "lines missing: ") + " " +
             in_language("ab Zeile ", "from line ") + std::to_string(copy.first_missing);
     case BlockCopyFault::unwritable:
-        return target + in_language(" kann nicht geschrieben werden", " cannot be written");
+        // The write was the copy's last step: errno still tells why (a full disk).
+        return target + in_language(" kann nicht geschrieben werden", " cannot be written") + " (" +
+            error_reason(error) + ")";
     }
     return "";
 }
@@ -121,7 +127,18 @@ bool copy_into_project(const std::string& file) {
     const std::string target = project_file(fs::path(file).filename().string());
     std::error_code error;
     if (fs::exists(target, error) && fs::equivalent(file, target, error)) return true;
-    return platform::copy_file(file, target).ok();
+    return copied_or_said(platform::copy_file(file, target), file);
+}
+
+bool copied_or_said(const platform::CommandStatus& copied, const std::string& source) {
+    if (copied.ok()) return true;
+    // A source that cannot be read is the import's own failure, which it says.
+    if (!platform::file_exists(source)) return false;
+    // The import goes on; the user learns which copy is missing and why (a full disk).
+    const std::string said = copied.text(is_german() ? platform::Language::german : platform::Language::english);
+    user_interface().push_status_text(said.c_str());
+    user_interface().show_message_box(MessageBoxKind::error, "", said.c_str());
+    return false;
 }
 
 bool check_vykainp_log(std::string& text, std::vector<std::string>& warnings) {
@@ -368,9 +385,18 @@ int convert_group_pressures() {
     model.element_count = largest_number;
     model.node_count = static_cast<long>(s.node_total());
     model.element_type = [type](long) { return type; };
-    write_surface_loads(project_file(file_name::surface_loads), loads, model, SurfaceLoadsLayout::group_pressures);
-    if (!platform::file_exists(project_file(file_name::constraints)))
-        write_constraints(project_file(file_name::constraints), Constraints{{empty_load_case(1, "case_1")}});
+    // A file that cannot be written (a full disk) keeps its old content and is said.
+    const std::string surface_loads = project_file(file_name::surface_loads);
+    if (!write_surface_loads(surface_loads, loads, model, SurfaceLoadsLayout::group_pressures)) {
+        show_write_failure(surface_loads, errno);
+        return 1;
+    }
+    const std::string constraints = project_file(file_name::constraints);
+    if (!platform::file_exists(constraints) &&
+        !write_constraints(constraints, Constraints{{empty_load_case(1, "case_1")}})) {
+        show_write_failure(constraints, errno);
+        return 1;
+    }
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // become load-case files.
 #pragma once
 
+#include "platform/file_commands.h"
+
 #include "formats/solver_parameters_file.h"
 #include "vykorvane/material/imported_materials.h"
 
@@ -42,8 +44,13 @@ extern const std::vector<const char*> old_input_files;
 void delete_old_input_files();
 
 // Copies the chosen file into the project folder under its own name, unless it is
-// that file already: true when it is there afterwards.
+// that file already: true when it is there afterwards. A copy the project cannot take
+// (a full disk) is said on the status bar and in an error box (the target and the reason).
 bool copy_into_project(const std::string& file);
+
+// true for a copy of `source` that was made; otherwise a failure to write it is said
+// as above.
+bool copied_or_said(const platform::CommandStatus& copied, const std::string& source);
 
 // The vykainp log of the working folder: true when it holds a "###" line, which
 // `text` then gets (line end kept); otherwise `text` is "VYKAINP ordnungsgemaess
@@ -98,7 +105,8 @@ std::string converter_failure_text(const std::string& program, const std::string
 // Turns the pressures that vykg wrote as seventh values of the material-set lines of
 // the project's "vyki1.txt" into load case 1 of "vyki5.txt" (types 18, 19, 20, 23,
 // 24; other types give an empty case) and writes an empty case 1 into a missing
-// "vyki2.txt". 0 done, 1 the structure file cannot be read (nothing written).
+// "vyki2.txt". 0 done, 1 the structure file cannot be read (nothing written) or a file
+// cannot be written (it keeps its old content; an error box names it and the reason).
 int convert_group_pressures();
 
 // Copies a mapped-mesher input without its mesh rules: the header line, N node

@@ -4,10 +4,11 @@
 #include "formats/material_file.h"
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
-#include "platform/kept_files.h"
+#include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -121,22 +122,29 @@ MaterialFilesMerged merge_project_material_files(const std::string& project_fold
         m.new_file = project_material_file(static_cast<long>(k + 1), name);
     }
 
-    // Every file this may change, so that a write that fails leaves the project as it was.
-    std::vector<std::string> touched = {assignment_path};
-    for (const Material& m : materials) {
-        touched.push_back(project_folder + "/" + m.new_file);
-        for (const std::string& old : m.old_files) touched.push_back(project_folder + "/" + old);
-    }
-    const KeptFiles before(touched);
     for (std::size_t r = 0; r < assignment->lines.size(); ++r)
         if (material_of[r] >= 0)
             assignment->lines[r].material_file = materials[static_cast<std::size_t>(material_of[r])].new_file;
-    bool written = true;
-    for (const Material& m : materials)
-        written = written && write_material_file(project_folder + "/" + m.new_file, m.values);
-    written = written && write_material_assignment_file(assignment_path, *assignment);
-    if (!written) {
-        before.put_back();
+    // The new files and the assignment are written whole beside their targets first and
+    // put in place as a set: a write that fails (a full disk) leaves the project as it
+    // was, without the room a putting back would need.
+    StagedFiles staged;
+    for (const Material& m : materials) {
+        const std::string path = project_folder + "/" + m.new_file;
+        if (!write_material_file(staged.stage(path), m.values)) {
+            merged.failed_file = path;
+            merged.error = errno;
+            return merged;
+        }
+    }
+    if (!write_material_assignment_file(staged.stage(assignment_path), *assignment)) {
+        merged.failed_file = assignment_path;
+        merged.error = errno;
+        return merged;
+    }
+    if (!staged.commit()) {
+        merged.failed_file = staged.failed();
+        merged.error = staged.error();
         return merged;
     }
     for (const Material& m : materials)

@@ -27,8 +27,10 @@ std::string project_material_file(long k, const std::string& name);
 bool named_project_material_file(const std::string& material_file, std::string& name);
 
 struct MaterialFilesMerged {
-    bool done = false;  // the assignment and its files were rewritten
-    long files = 0;     // the project's own material files its rows name afterwards
+    bool done = false;        // the assignment and its files were rewritten
+    long files = 0;           // the project's own material files its rows name afterwards
+    std::string failed_file;  // the file that could not be written (nothing changed then)
+    int error = 0;            // why (an errno: ENOSPC on a full disk)
 };
 
 // Rewrites the project's "vykmat.txt" so that rows whose own material files hold the

@@ -6,7 +6,9 @@
 #include "platform/file_commands.h"
 #include "vykorvane/material/imported_materials.h"
 #include "vykorvane/material/material_checks.h"
+#include "vykorvane/model/language.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -185,7 +187,10 @@ AssignmentSave save_material_assignment(const std::string& project_folder, const
     MaterialAssignmentFile file;
     for (const ProjectMaterialRow& row : rows) file.lines.push_back(row.line);
     save.written = write_material_assignment_file(project_folder + "/" + file_name::material_assignment, file);
-    if (!save.written) return save;
+    if (!save.written) {
+        save.error = errno;
+        return save;
+    }
     std::vector<std::string> copied;
     for (const ProjectMaterialRow& row : rows) {
         long number = 0;
@@ -201,8 +206,14 @@ AssignmentSave save_material_assignment(const std::string& project_folder, const
             save.failed_copies.push_back(name);
             continue;
         }
-        if (!platform::copy_file(data_folder + "/mat/" + name, project_folder + "/" + name).ok())
-            save.failed_copies.push_back(name);
+        const std::string source = data_folder + "/mat/" + name;
+        const platform::CommandStatus copy = platform::copy_file(source, project_folder + "/" + name);
+        if (copy.ok()) continue;
+        save.failed_copies.push_back(name);
+        // A copy the project could not take (a full disk) says why; a database without
+        // the file is said by its name alone.
+        if (save.copy_failure.empty() && platform::file_exists(source))
+            save.copy_failure = copy.text(is_german() ? platform::Language::german : platform::Language::english);
     }
     return save;
 }

@@ -67,7 +67,9 @@ bool remove_assignment_row(std::vector<ProjectMaterialRow>& rows, const ProjectM
 
 struct AssignmentSave {
     bool written = false;                    // "vykmat.txt" was replaced
+    int error = 0;                           // why it was not (an errno: ENOSPC on a full disk)
     std::vector<std::string> failed_copies;  // the material files that could not be copied
+    std::string copy_failure;                // why the first one the project could not take was not
 };
 
 // Writes "vykmat.txt" into the project folder and copies the database file of every

@@ -1,6 +1,7 @@
 #include "vykorvane/material/material_database.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "formats/material_index_file.h"
 #include "platform/atomic_file.h"
@@ -25,6 +26,16 @@ ReadResult<std::vector<MaterialEntry>> read_material_database(const std::string&
             {r.number, language == 1 ? r.german_name : r.english_name, r.short_name, r.designation, r.notice});
     }
     return entries;
+}
+
+std::string database_change_text(DatabaseChange change, int language, const std::string& folder, long number,
+                                 int error) {
+    std::string text = database_change_text(change, language);
+    if (change == DatabaseChange::index_unwritable)
+        text += " (" + material_index_path(folder) + ": " + error_reason(error) + ")";
+    else if (change == DatabaseChange::file_unwritable)
+        text += " (" + material_values_path(folder, number) + ": " + error_reason(error) + ")";
+    return text;
 }
 
 std::string database_change_text(DatabaseChange change, int language) {
@@ -71,11 +82,13 @@ AddedMaterial append_material(const std::string& folder, const MaterialTexts& te
     record.german_name = record.english_name = or_minus(texts.name);
     // The file first: an index record never names a file that was not written.
     const std::string file = material_values_path(folder, record.number);
-    if (!write_file_atomically(file, head_line(texts))) return {DatabaseChange::file_unwritable, 0};
+    if (!write_file_atomically(file, head_line(texts))) return {DatabaseChange::file_unwritable, record.number};
     index->append(record);
     if (!write_material_index(material_index_path(folder), *index)) {
+        const int error = errno;  // the caller's message tells why
         platform::delete_file(file);
-        return {DatabaseChange::index_unwritable, 0};
+        errno = error;
+        return {DatabaseChange::index_unwritable, record.number};
     }
     return {DatabaseChange::done, record.number};
 }
@@ -106,15 +119,15 @@ DatabaseChange edit_material(const std::string& folder, long number, const Mater
         const std::size_t end = old_text.find('\n');
         if (end != std::string::npos) new_text += old_text.substr(end + 1);
     }
-    if (!write_file_atomically(file, new_text)) return DatabaseChange::file_unwritable;
-    if (!write_material_index(material_index_path(folder), *index)) {
-        // The index stays as it was, so the file goes back to what it held.
-        if (had_file)
-            write_file_atomically(file, old_text);
-        else
-            platform::delete_file(file);
-        return DatabaseChange::index_unwritable;
-    }
+    // The file and the index change together or not at all: both are written whole
+    // beside their targets first, so a full disk never leaves the file changed
+    // under an old index (putting it back would need the room that is missing).
+    const std::string index_path = material_index_path(folder);
+    StagedFiles staged;
+    if (!write_file_atomically(staged.stage(file), new_text)) return DatabaseChange::file_unwritable;
+    if (!write_material_index(staged.stage(index_path), *index)) return DatabaseChange::index_unwritable;
+    if (!staged.commit())
+        return staged.failed() == file ? DatabaseChange::file_unwritable : DatabaseChange::index_unwritable;
     return DatabaseChange::done;
 }
 

@@ -53,14 +53,21 @@ enum class DatabaseChange {
 // The status text of a change that did not happen, in the language.
 std::string database_change_text(DatabaseChange change, int language);
 
+// The same, for a file that could not be written followed by its path (the index in
+// `folder`, or the file of material `number`) and the system's reason (`error`, the
+// errno the change left; "No space left on device" on a full disk).
+std::string database_change_text(DatabaseChange change, int language, const std::string& folder, long number,
+                                 int error);
+
 struct AddedMaterial {
     DatabaseChange result = DatabaseChange::done;
-    long number = 0;  // the new material's number when done
+    long number = 0;  // the new material's number: when done, or the one that could not be written
 };
 
 // Appends a record with the next free number (one above the highest) and the name
 // in both language columns; an empty name, short name or designation becomes "-".
-// The material's file holds line 1 (Young's modulus, Poisson ratio, density).
+// The material's file holds line 1 (Young's modulus, Poisson ratio, density). A
+// change that cannot be written leaves errno telling why.
 AddedMaterial append_material(const std::string& folder, const MaterialTexts& texts);
 
 // Rewrites the record of `number` (the name only in the column of `language`, the

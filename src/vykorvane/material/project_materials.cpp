@@ -1,9 +1,11 @@
 #include "vykorvane/material/project_materials.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
+#include "platform/atomic_file.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
@@ -36,14 +38,20 @@ std::string save_project_materials() {
     MaterialSession& s = material_session();
     const AssignmentSave save = save_material_assignment(g_project_dir, s.data_folder, s.assignments);
     if (!save.written)
-        return in_language("Materialzuweisung nicht gespeichert: vykmat.txt kann nicht geschrieben werden",
-                           "Material assignment not saved: vykmat.txt cannot be written");
-    // NEG counts the rows of the file just written.
-    set_manage_value("  NEG", std::to_string(s.assignments.size()));
+        return std::string(in_language("Materialzuweisung nicht gespeichert: vykmat.txt kann nicht geschrieben werden",
+                                       "Material assignment not saved: vykmat.txt cannot be written")) +
+            " (" + error_reason(save.error) + ")";
+    // NEG counts the rows of the file just written; a management file that cannot take
+    // it (its box named the file and the reason) is no saved assignment either.
+    if (set_manage_value("  NEG", std::to_string(s.assignments.size())) == 3) {
+        const int error = errno;
+        return write_failure_text(management_file_path(), error);
+    }
     if (!save.failed_copies.empty()) {
         std::string names;
         for (const std::string& name : save.failed_copies) names += (names.empty() ? "" : ", ") + name;
-        return std::string(in_language("Materialdatei nicht kopiert: ", "Material file not copied: ")) + names;
+        return std::string(in_language("Materialdatei nicht kopiert: ", "Material file not copied: ")) + names +
+            (save.copy_failure.empty() ? std::string() : " (" + save.copy_failure + ")");
     }
     return in_language("Material gespeichert", "Material saved");
 }

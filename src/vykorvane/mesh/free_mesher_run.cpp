@@ -28,6 +28,7 @@
 #include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <cstdio>
@@ -146,10 +147,12 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
         report.reason = in_language("kein vyki1.txt geschrieben", "no vyki1.txt written");
         return report;
     }
-    if (!platform::copy_file(platform::in_folder(work, file_name::structure),
-                             platform::in_folder(g_project_dir, file_name::structure))
-             .ok()) {
-        report.reason = in_language("vyki1.txt nicht ins Projekt kopiert", "vyki1.txt not copied into the project");
+    const platform::CommandStatus copied = platform::copy_file(
+        platform::in_folder(work, file_name::structure), platform::in_folder(g_project_dir, file_name::structure));
+    if (!copied.ok()) {
+        report.reason =
+            in_language("vyki1.txt nicht ins Projekt kopiert: ", "vyki1.txt not copied into the project: ") +
+            copied.text(is_german() ? platform::Language::german : platform::Language::english);
         return report;
     }
     report.outcome = FreeMeshOutcome::finished;
@@ -252,11 +255,16 @@ int delete_stale_model_files(const std::string& working_folder) {
         if (!g_project_dir.empty()) platform::delete_file(platform::in_folder(g_project_dir, name));
     }
     // An assignment of no rows: the new mesh takes no material until one is assigned.
+    // A file that cannot be written (a full disk) is said with its reason: the box is
+    // all the user learns of it, the callers go on with the mesh.
     const MaterialAssignmentFile none;
-    write_material_assignment_file(platform::in_folder(working_folder, file_name::material_assignment), none);
+    const std::string working_copy = platform::in_folder(working_folder, file_name::material_assignment);
+    if (!write_material_assignment_file(working_copy, none)) show_write_failure(working_copy, errno);
     if (g_project_dir.empty()) return 0;
     const std::string project_copy = platform::in_folder(g_project_dir, file_name::material_assignment);
-    return write_material_assignment_file(project_copy, none) ? 0 : 1;
+    if (write_material_assignment_file(project_copy, none)) return 0;
+    show_write_failure(project_copy, errno);
+    return 1;
 }
 
 FreeMeshReport remesh(const FreeMeshRequest& request, const FreeMesherSetup& setup) {

@@ -75,7 +75,8 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
 // (constraints, surface loads, combinations), the solver parameters, the results of
 // every kind with the logs of their runs, and "vykmat.txt", then writes a "vykmat.txt"
 // holding "0" (no material assignment) into both. Returns 0, or 1 when the fresh
-// "vykmat.txt" could not be written into the project.
+// "vykmat.txt" could not be written into the project. A copy that cannot be written
+// is shown in an error box with its file and the reason.
 int delete_stale_model_files(const std::string& working_folder);
 
 // The project's copies of the files delete_stale_model_files replaces.

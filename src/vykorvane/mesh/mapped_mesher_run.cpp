@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
@@ -18,6 +19,7 @@
 #include "vykorvane/project/structure_replacement.h"
 #include "vykorvane/solver/run_support.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 using solver_run_support::first_failure_line;
@@ -91,7 +93,8 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
     const KeptFiles kept({platform::in_folder(g_project_dir, file_name::mapped_mesher_input)});
     if (!write_mapped_mesher_input(platform::in_folder(g_project_dir, file_name::mapped_mesher_input), structure_text,
                                    rules, elements)) {
-        report.reason = in_language("vykni.txt kann nicht geschrieben werden", "vykni.txt cannot be written");
+        const int error = errno;
+        report.reason = write_failure_text(platform::in_folder(g_project_dir, file_name::mapped_mesher_input), error);
         return report;
     }
     if (!clear_working_project_files(work)) {
@@ -131,10 +134,21 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
         report.reason = in_language("vykn hat kein vyki1.txt geschrieben", "vykn wrote no vyki1.txt");
         return report;
     }
-    // The superelements stay beside the new mesh.
-    platform::copy_file(structure, platform::in_folder(g_project_dir, file_name::superelements));
-    if (!platform::copy_file(platform::in_folder(work, file_name::structure), structure).ok()) {
-        report.reason = in_language("vyki1.txt nicht ins Projekt kopiert", "vyki1.txt not copied into the project");
+    // The superelements stay beside the new mesh: a copy that fails (a full disk) keeps
+    // the structure as it is, or they would be lost.
+    const platform::Language language = is_german() ? platform::Language::german : platform::Language::english;
+    const platform::CommandStatus kept_superelements =
+        platform::copy_file(structure, platform::in_folder(g_project_dir, file_name::superelements));
+    if (!kept_superelements.ok()) {
+        report.reason = kept_superelements.text(language);
+        return report;
+    }
+    const platform::CommandStatus meshed =
+        platform::copy_file(platform::in_folder(work, file_name::structure), structure);
+    if (!meshed.ok()) {
+        report.reason =
+            in_language("vyki1.txt nicht ins Projekt kopiert: ", "vyki1.txt not copied into the project: ") +
+            meshed.text(language);
         return report;
     }
     platform::copy_file(platform::in_folder(work, file_name::vykn_log),

@@ -2,6 +2,7 @@
 
 #include "formats/project_file_names.h"
 #include "formats/text_lines.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
@@ -10,6 +11,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,13 +120,15 @@ void write_default_environment() {
     // A program folder the user cannot write keeps no settings: asking for a restart
     // would only bring the welcome back on every start.
     if (!save_environment_text(environment_file, first_start_environment_text())) {
+        const std::string reason = " (" + error_reason(errno) + ")";
         const std::string folder = std::filesystem::current_path().string();
-        show_warning_box(in_language(("Kann " + std::string(environment_file) + " im Programmordner " + folder +
-                                      " nicht schreiben. Bitte Schreibrechte fuer diesen Ordner vergeben.")
-                                         .c_str(),
-                                     ("Cannot write " + std::string(environment_file) + " in the program folder " +
-                                      folder + ". Please make this folder writable.")
-                                         .c_str()));
+        show_warning_box(
+            in_language(("Kann " + std::string(environment_file) + " im Programmordner " + folder + " nicht schreiben" +
+                         reason + ". Bitte Schreibrechte fuer diesen Ordner vergeben.")
+                            .c_str(),
+                        ("Cannot write " + std::string(environment_file) + " in the program folder " + folder + reason +
+                         ". Please make this folder writable.")
+                            .c_str()));
         end_program(1);
     }
     g_first_start = flag_on;

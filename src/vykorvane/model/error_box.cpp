@@ -5,6 +5,8 @@
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/model/display_state.h"
 
+#include "platform/atomic_file.h"
+
 bool is_fatal_error(int code) {
     const MessageRow* row = find_error_row(code);
     return row && row->flag;
@@ -34,4 +36,16 @@ int show_error_message(int code, const std::string& detail) {
         end_program(1);
     }
     return 0;
+}
+
+std::string write_failure_text(const std::string& file, int error) {
+    return std::string(in_language("Kann ", "Cannot write ")) + file + in_language(" nicht schreiben", "") + " (" +
+        error_reason(error) + ")";
+}
+
+void show_write_failure(const std::string& file, int error) {
+    const std::string text = write_failure_text(file, error);
+    const UserInterface& ui = user_interface();
+    ui.push_status_text(text.c_str());
+    ui.show_message_box(MessageBoxKind::error, "", text.c_str());
 }

@@ -5,6 +5,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/project_paths.h"
 
+#include <cerrno>
 #include <cstdio>
 
 ManageSettings g_manage_settings;
@@ -31,8 +32,12 @@ int set_manage_value(const std::string& key, const std::string& value) {
     // Nothing replaced: the file stays exactly as it was.
     if (!set_management_value(*file, key, value)) return 2;
     if (!save_management_file(path, *file, project_file(file_name::management_put_temporary))) {
+        // The file keeps its old value; the box names it and the reason.
+        const int error = errno;
         log_message(4440, 4450);
-        show_error_message(3230);
+        show_error_message(3230, write_failure_text(path, error));
+        errno = error;  // for the caller's own message
+        return 3;
     }
     return 2;
 }
@@ -81,6 +86,10 @@ int write_manage_end(std::string& out) {
 }
 
 int write_manage_file() {
-    save_management_text(g_project_paths[path_management], short_manage_layout(g_manage_settings));
-    return 0;
+    const std::string& path = g_project_paths[path_management];
+    if (save_management_text(path, short_manage_layout(g_manage_settings))) return 0;
+    const int error = errno;
+    show_write_failure(path, error);
+    errno = error;  // for the caller's own message
+    return 1;
 }

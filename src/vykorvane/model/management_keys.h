@@ -22,9 +22,11 @@ int get_manage_value(const std::string& key, std::string& value);
 
 // Replaces every key line of `key` between the markers by three blanks, the key as
 // given and the value ending in column 21 (one blank at least): 1 the file cannot be
-// opened, 2 otherwise. The file is rewritten through "vykmanage_temp_put.txt" and
-// replaced only when the new one is complete; a key that no line holds, or a file
-// without "DYNAMIC START", leaves the file untouched.
+// opened, 3 the new one cannot be written (a full disk: the file keeps its old value,
+// the box of code 3230 names the file and the reason, and errno tells it), 2 otherwise.
+// The file is rewritten through "vykmanage_temp_put.txt" and replaced only when the new
+// one is complete; a key that no line holds, or a file without "DYNAMIC START", leaves
+// the file untouched.
 int set_manage_value(const std::string& key, const std::string& value);
 
 // SIMCASE, NEG, IHFLAG, IQFLAG, LOADCASE, LOADADD, LOADSELECT of the file named by
@@ -35,11 +37,13 @@ int read_manage_global_keys();
 // same way. Returns 0.
 int read_manage_solver_keys();
 
-// Reads the global keys, sets SIMCASE to 1 and writes the short layout. Returns 0.
+// Reads the global keys, sets SIMCASE to 1 and writes the short layout. Returns what
+// write_manage_file returns.
 int rewrite_manage_file();
 
 // Writes the short layout from g_manage_settings into the file named by the path
-// table, whole or not at all. Returns 0.
+// table, whole or not at all. Returns 0, or 1 when it cannot be written (the old file
+// stays; an error box names the file and the reason).
 int write_manage_file();
 
 // The parts of the short layout from g_manage_settings, each appended to `out`; they

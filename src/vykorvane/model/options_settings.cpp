@@ -6,10 +6,12 @@
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
 #include "formats/text_lines.h"
+#include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
@@ -50,10 +52,18 @@ int refuse(std::string& message, std::string text) {
     return 1;
 }
 
+// A settings file that is there but could not be replaced (a full disk; the old one
+// stays) is named with the reason; a missing one with the short text.
+std::string not_written_message(const char* file, int error) {
+    return platform::file_exists(file) ? write_failure_text(file, error) : cannot_write_message(file);
+}
+
 // Writes one line of the environment file; a line that cannot be written refuses.
 bool write_flag(const char* first, const char* second, const std::string& value, std::string& message) {
-    if (write_environment_flag(first, second, value) == 0) return true;
-    refuse(message, cannot_write_message(environment_name));
+    const int written = write_environment_flag(first, second, value);
+    if (written == 0) return true;
+    // errno tells why the new file could not be written (a full disk).
+    refuse(message, not_written_message(environment_name, errno));
     return false;
 }
 
@@ -155,7 +165,7 @@ int save_general_options(const GeneralOptions& options, std::string& message) {
     // Every text built from here on, the notice included, is in the new language.
     g_language = options.language == language_german ? language_german : language_english;
     if (!write_flag("FLAG", "LANG ", std::to_string(g_language), message)) return 1;
-    if (write_language_setting() != 0) return refuse(message, cannot_write_message(file_name::dimensions));
+    if (write_language_setting() != 0) return refuse(message, not_written_message(file_name::dimensions, errno));
     ui.push_status_text(in_language("Sprache: Deutsch", "Language: English"));
 
     std::string refused = general_entry_message(options.cpus, "Anzahl CPUs", "Number of CPUs");
@@ -214,13 +224,15 @@ int save_dimension_limits(const std::string (&texts)[limit_entry_count], std::st
                           is_german() ? "Zahl zu gross bei " + quoted(entries[i].key)
                                       : "Number too large at " + quoted(entries[i].key));
     }
-    switch (write_dimension_limits(limits)) {
+    const int written = write_dimension_limits(limits);
+    const int error = errno;
+    switch (written) {
     case 0: return 0;
     case 2:
         return refuse(
             message,
             is_german() ? "vyk.dyn enthaelt keinen Block \"COMMON START\"" : "vyk.dyn holds no \"COMMON START\" block");
-    default: return refuse(message, cannot_write_message(file_name::dimensions));
+    default: return refuse(message, not_written_message(file_name::dimensions, error));
     }
 }
 
@@ -416,7 +428,7 @@ int save_view_options(const ViewFlags& flags, int resolution, std::string& messa
     g_draw_area_height = resolutions()[resolution].height;
     if (replace_key_value_in_file(file_name::display_settings, "IW_DRAWAR", std::to_string(g_draw_area_width)) != 0 ||
         replace_key_value_in_file(file_name::display_settings, "IH_DRAWAR", std::to_string(g_draw_area_height)) != 0)
-        return refuse(message, cannot_write_message(file_name::display_settings));
+        return refuse(message, not_written_message(file_name::display_settings, errno));
     return 0;
 }
 

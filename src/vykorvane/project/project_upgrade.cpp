@@ -10,10 +10,12 @@
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/model/environment_settings.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -71,12 +73,20 @@ StructureSummary scan_structure_file(const std::string& path) {
     return s;
 }
 
+// Keeps the first file of the upgrade that could not be written, with errno's reason.
+void note_written(bool written, const std::string& path, LayoutWriteFailure& failure) {
+    if (written || !failure.file.empty()) return;
+    failure.file = path;
+    failure.error = errno;
+}
+
 // Builds "vykmat.txt", the material files and "vykelp.txt" from the material-set
 // lines of the structure file.
-void build_material_assignment(const StructureSummary& structure) {
+void build_material_assignment(const StructureSummary& structure, LayoutWriteFailure& failure) {
     const std::string assignment_path = project_file(file_name::material_assignment);
     if (!structure.opened) {
-        write_material_assignment_file(assignment_path, MaterialAssignmentFile{});
+        note_written(write_material_assignment_file(assignment_path, MaterialAssignmentFile{}), assignment_path,
+                     failure);
         return;
     }
     // A set line without an order takes the default of the first element's type; a
@@ -105,12 +115,15 @@ void build_material_assignment(const StructureSummary& structure) {
         values.density = "0";
         values.conductivity = "0";
         values.expansion = "0";
-        write_material_file(project_file(material), values);
+        const std::string material_path = project_file(material);
+        note_written(write_material_file(material_path, values), material_path, failure);
         if (row.values[0] != 0.0) sections.rows.push_back(row);
     }
     set_manage_value("NEG", std::to_string(assignments.lines.size()));
-    write_material_assignment_file(assignment_path, assignments);
-    if (!sections.rows.empty()) write_element_parameter_file(project_file(file_name::element_parameters), sections);
+    note_written(write_material_assignment_file(assignment_path, assignments), assignment_path, failure);
+    const std::string sections_path = project_file(file_name::element_parameters);
+    if (!sections.rows.empty())
+        note_written(write_element_parameter_file(sections_path, sections), sections_path, failure);
 }
 
 }  // namespace
@@ -130,8 +143,11 @@ int upgrade_project_files(bool take_converter_assignment) {
         values.ISFLAG = solver->stress_criterion;
     }
 
+    // A file that cannot be written (a full disk) keeps its old content; the first one
+    // is named with the reason when the upgrade is through.
+    LayoutWriteFailure failure;
     values.LOADCASE = upgrade_constraints_layout(project_file(file_name::constraints),
-                                                 project_file(file_name::constraints_temporary));
+                                                 project_file(file_name::constraints_temporary), failure);
 
     const StructureSummary structure = scan_structure_file(project_file(file_name::structure));
     if (structure.opened) {
@@ -153,7 +169,7 @@ int upgrade_project_files(bool take_converter_assignment) {
     // A missing surface-load file means no surface loads, unless the set lines carried
     // pressures, which the imports turn into surface loads.
     if (const std::optional<long> surface_loads = upgrade_surface_loads_layout(
-            project_file(file_name::surface_loads), project_file(file_name::surface_loads_temporary)))
+            project_file(file_name::surface_loads), project_file(file_name::surface_loads_temporary), failure))
         values.IQFLAG = *surface_loads;
     else if (g_group_line_pressures == flag_off)
         values.IQFLAG = 0;
@@ -182,8 +198,9 @@ int upgrade_project_files(bool take_converter_assignment) {
     // Without a structure file nothing is known of the model: a management file and
     // a material assignment that exist stay as they are, so that they still fit the
     // structure when it comes back. Only missing ones are made.
-    if (structure.opened || !platform::file_exists(project_file(file_name::management)))
-        save_management_text(project_file(file_name::management), full_manage_layout(values));
+    const std::string management = project_file(file_name::management);
+    if (structure.opened || !platform::file_exists(management))
+        note_written(save_management_text(management, full_manage_layout(values)), management, failure);
 
     // The assignment the converter of this very import wrote was brought into the
     // project with its structure and stays. Whatever else stands in the working
@@ -193,20 +210,23 @@ int upgrade_project_files(bool take_converter_assignment) {
         take_converter_assignment && platform::file_exists(project_file(file_name::material_assignment));
     if (!converter_wrote &&
         (structure.opened || !platform::file_exists(project_file(file_name::material_assignment)))) {
-        build_material_assignment(structure);
+        build_material_assignment(structure, failure);
     }
     g_project_paths[path_material_assignment] = project_file(file_name::material_assignment);
 
-    if (g_simulation_type != simulation_linear_strength) return 0;
-    g_project_paths[path_result0] = project_file(file_name::result0);
-    g_project_paths[path_result1] = project_file(file_name::result1);
-    g_project_paths[path_displacements] = project_file(file_name::displacements);
-    g_project_paths[path_displacements_binary] = project_file(file_name::displacements_binary);
-    g_project_paths[path_result3] = project_file(file_name::result3);
-    g_project_paths[path_nodal_forces] = project_file(file_name::nodal_forces);
-    g_project_paths[path_gauss_stresses] = project_file(file_name::gauss_stresses);
-    g_project_paths[path_stresses] = project_file(file_name::stresses);
-    upgrade_result_headers(project_file(file_name::displacements), project_file(file_name::gauss_stresses),
-                           project_file(file_name::stresses));
-    return 0;
+    if (g_simulation_type == simulation_linear_strength) {
+        g_project_paths[path_result0] = project_file(file_name::result0);
+        g_project_paths[path_result1] = project_file(file_name::result1);
+        g_project_paths[path_displacements] = project_file(file_name::displacements);
+        g_project_paths[path_displacements_binary] = project_file(file_name::displacements_binary);
+        g_project_paths[path_result3] = project_file(file_name::result3);
+        g_project_paths[path_nodal_forces] = project_file(file_name::nodal_forces);
+        g_project_paths[path_gauss_stresses] = project_file(file_name::gauss_stresses);
+        g_project_paths[path_stresses] = project_file(file_name::stresses);
+        upgrade_result_headers(project_file(file_name::displacements), project_file(file_name::gauss_stresses),
+                               project_file(file_name::stresses), failure);
+    }
+    if (failure.file.empty()) return 0;
+    show_write_failure(failure.file, failure.error);
+    return 2;
 }

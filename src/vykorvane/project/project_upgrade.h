@@ -9,7 +9,8 @@
 extern int g_group_line_pressures;
 
 // Works on g_project_dir and g_simulation_type: 0 done, 1 no project folder (nothing
-// written). Files that cannot be opened are skipped with their step. The material
+// written), 2 a file could not be written (a full disk: it keeps its old content, and an
+// error box names the first such file and the reason). Files that cannot be opened are skipped with their step. The material
 // assignment is made from the structure's set lines, unless the import that just ran
 // brought its converter's own into the project (`take_converter_assignment`).
 int upgrade_project_files(bool take_converter_assignment = false);

@@ -6,10 +6,12 @@
 // that its simulation type is offered. An existing file is left untouched.
 //
 //   vykenviro [FOLDER]
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "formats/project_file_names.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "formats/environment_file.h"
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     EnvironmentFile file = parse_environment_file(installation_environment_text(g_language), file_name::environment);
     set_environment_key(file, "WORKPATH", folder);
     if (!save_environment_file(file_name::environment, file, file_name::environment_temporary)) {
-        std::fputs("vykenviro: cannot write vykenviro.dyn\n", stderr);
+        std::fprintf(stderr, "vykenviro: cannot write vykenviro.dyn: %s\n", error_reason(errno).c_str());
         return 1;
     }
     std::printf("vykenviro: wrote vykenviro.dyn with WORKPATH %s\n", folder.c_str());

@@ -78,11 +78,12 @@ bool copy_between(const std::string& from_folder, const std::string& to_folder, 
 std::string copy_back_as_set(const std::string& working_folder, const std::string& project_folder,
                              const std::vector<std::string>& names, bool results) {
     std::string failed_name;
-    if (platform::copy_file_set(working_folder, project_folder, names, failed_name,
-                                results ? file_name::results_incomplete : "")
-            .ok())
-        return {};
-    return failed_name.empty() ? std::string("?") : failed_name;
+    const platform::CommandStatus copied = platform::copy_file_set(working_folder, project_folder, names, failed_name,
+                                                                   results ? file_name::results_incomplete : "");
+    if (copied.ok()) return {};
+    const std::string why = copied.text(is_german() ? platform::Language::german : platform::Language::english);
+    const std::string name = failed_name.empty() ? std::string("?") : failed_name;
+    return why.empty() ? name : name + " (" + why + ")";
 }
 
 namespace {

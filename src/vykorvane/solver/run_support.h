@@ -35,9 +35,10 @@ bool copy_between(const std::string& from_folder, const std::string& to_folder, 
 // Copies the named files of the working directory into the project folder as one
 // set: every copy is complete before any project file is replaced, so a failed copy
 // never leaves new results beside old ones. "" when done, otherwise the name of the
-// file that could not be copied; the project's files are then as they were. A set of
-// results is marked as incomplete while its files are renamed into place (see
-// results_incomplete), so that one a kill left half replaced is never drawn.
+// file that could not be copied and why (the target and the system's reason, "No
+// space left on device" on a full disk); the project's files are then as they were.
+// A set of results is marked as incomplete while its files are renamed into place
+// (see results_incomplete), so that one a kill left half replaced is never drawn.
 std::string copy_back_as_set(const std::string& working_folder, const std::string& project_folder,
                              const std::vector<std::string>& names, bool results = false);
 

@@ -142,9 +142,13 @@ int apply_simulation_type(const std::string& chosen_folder, int type) {
         return 1;
     }
     if (platform::folder_exists(g_project_dir)) {
-        if (!platform::copy_folder_files(g_project_dir, chosen_folder, project_lock_files()).ok() ||
-            !delete_copied_results(chosen_folder)) {
+        // A copy that fails (a full disk) is named with its file and the reason.
+        const platform::CommandStatus copied =
+            platform::copy_folder_files(g_project_dir, chosen_folder, project_lock_files());
+        if (!copied.ok() || !delete_copied_results(chosen_folder)) {
             release_target_project_lock();
+            report_refusal(std::string(in_language("Projekt kann nicht kopiert werden", "Cannot copy the project")) +
+                           (copied.ok() ? std::string() : ": " + status_text(copied)));
             return 2;
         }
     }

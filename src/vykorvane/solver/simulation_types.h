@@ -59,5 +59,6 @@ int store_simulation_type(int type);
 // begin with "vyko") are deleted there so that the new home starts without them, the
 // folder becomes the project and its SIMCASE is written. 0 done; 1 the folder is no
 // usable folder (error 3350, nothing copied); 2 a file could not be copied or a result
-// not deleted (the project stays where it was); 3 SIMCASE could not be written.
+// not deleted (the project stays where it was; the status bar says which file and why);
+// 3 SIMCASE could not be written.
 int apply_simulation_type(const std::string& chosen_folder, int type);

@@ -28,6 +28,7 @@
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -133,10 +134,13 @@ std::string copy_linear_inputs(const SolverRunSetup& setup) {
             delete_working_files(setup.working_folder, {name});
             continue;
         }
-        if (!copy_between(g_project_dir, setup.working_folder, name))
+        const platform::CommandStatus copied = platform::copy_file(platform::in_folder(g_project_dir, name),
+                                                                   platform::in_folder(setup.working_folder, name));
+        if (!copied.ok())
             return name_text +
                 in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
-                            " is missing in the project folder or cannot be copied");
+                            " is missing in the project folder or cannot be copied") +
+                " (" + copied.text(is_german() ? platform::Language::german : platform::Language::english) + ")";
     }
     if (!copy_material_files(g_project_dir, setup.working_folder))
         return in_language("Materialdateien nicht kopierbar", "Cannot copy the material files");
@@ -307,10 +311,20 @@ SolverRunReport run_linear_analysis(const SolverRunChoices& choices, const Solve
     g_manage_settings.ICFLAG = choices.solver_type;
     g_manage_settings.NINTO = ninto;
     g_manage_settings.ISFLAG = choices.stress_criterion;
-    rewrite_manage_file();
-    if (!write_solver_parameter_file(project_file(file_name::solver_parameters), ninto, choices.stress_criterion))
-        return report(SolverRunOutcome::stopped,
-                      say("vyki3.txt kann nicht geschrieben werden", "Cannot write vyki3.txt"));
+    // A run must not compute with the keys or parameters of before: a file that cannot
+    // take the page's choices (a full disk) stops it, the old file kept.
+    if (rewrite_manage_file() != 0) {
+        const int error = errno;
+        g_manage_settings = start.settings;
+        return report(SolverRunOutcome::stopped, say(write_failure_text(g_project_paths[path_management], error)));
+    }
+    const std::string parameters = project_file(file_name::solver_parameters);
+    if (!write_solver_parameter_file(parameters, ninto, choices.stress_criterion)) {
+        const int error = errno;
+        start.files.put_back();
+        g_manage_settings = start.settings;
+        return report(SolverRunOutcome::stopped, say(write_failure_text(parameters, error)));
+    }
     std::printf("%d ", ninto);
     std::fflush(stdout);
     user_interface().redraw_main_view();

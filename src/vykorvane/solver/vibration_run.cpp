@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "platform/kept_files.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/outside_runs.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/options_settings.h"
@@ -16,6 +17,7 @@
 #include "vykorvane/solver/run_support.h"
 #include "vykorvane/solver/solver_run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -79,7 +81,7 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     const KeptFiles kept({manage});
     set_vibration_run_keys(*manage_file, g_simulation_type, choices.solver_type, fields, vibration_processor_count());
     if (!save_management_file(manage, *manage_file, project_file(file_name::management_temporary)))
-        return stop(say("vykmanage.txt kann nicht geschrieben werden", "Cannot write vykmanage.txt"));
+        return stop(say(write_failure_text(manage, errno)));
 
     const std::vector<std::string> results = required_run_files(simulation_free_vibration);
     const auto clean_up = [&] {
@@ -94,11 +96,15 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     delete_working_material_files(setup.working_folder, g_project_dir);
     for (const char* name :
          {file_name::structure, file_name::constraints, file_name::management, file_name::material_assignment}) {
-        if (!copy_between(g_project_dir, setup.working_folder, name)) {
+        const platform::CommandStatus copied = platform::copy_file(platform::in_folder(g_project_dir, name),
+                                                                   platform::in_folder(setup.working_folder, name));
+        if (!copied.ok()) {
             clean_up();
             return stop(say(std::string(name) +
                             in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
-                                        " is missing in the project folder or cannot be copied")));
+                                        " is missing in the project folder or cannot be copied") +
+                            " (" + copied.text(is_german() ? platform::Language::german : platform::Language::english) +
+                            ")"));
         }
     }
     if (!copy_material_files(g_project_dir, setup.working_folder)) {

@@ -1,11 +1,13 @@
 #include "vykorvane/structure/element_parameters.h"
 #include "formats/element_types.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 #include "formats/text_lines.h"
 #include "platform/file_commands.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/options_settings.h"
 
@@ -168,7 +170,8 @@ bool rows_to_change(const ElementParameterFiles& files, std::vector<ElementParam
     return false;
 }
 
-std::string cannot_write(const std::string& path) { return cannot_write_message(path); }
+// Called right after the write failed: errno still tells why.
+std::string cannot_write(const std::string& path) { return write_failure_text(path, errno); }
 }  // namespace
 
 ElementParameterChange add_element_parameters(const ElementParameterFiles& files, const ElementParameterRange& row) {

@@ -3,7 +3,8 @@
 // and by vykr. Both must give the displacements CalculiX computes on the deck itself,
 // for every solid type: a load on a held node goes into the support, repeated loads
 // add up, OP=NEW removes what stood before the step, an amplitude scales a load to its
-// value at the end of the step, and 1 Pa on a part measured in metres is a load.
+// value at the end of the step, 1 Pa on a part measured in metres is a load, and sets
+// named through an instance are the sets of its part.
 #include "calculix_dat.h"
 #include "platform/process.h"
 #include "solver_models.h"
@@ -151,7 +152,14 @@ struct ConditionCase {
     std::string time_line;  // of *STATIC
     std::string step;
     std::string log_part;  // the import's log says it
+    // The import reads the deck as ABAQUS/CAE writes it: the mesh and its sets in the
+    // part Part-1, which the step names through the instance Part-1-1. ccx reads no
+    // parts: its deck is the model without them.
+    bool parts = false;
 };
+
+const std::string instance = "Part-1-1";
+const std::string instance_prefix = instance + ".";
 
 const ConditionCase condition_cases[] = {
     // The clamped end and a tip held at -0.01 are loaded too: the supports take it.
@@ -170,13 +178,24 @@ const ConditionCase condition_cases[] = {
     // A bar of 10 x 0.5 x 0.5 mm given in metres: 1 Pa on its end gives nodal forces
     // of 1e-7 N and less.
     {"OnePascalInMetres", true, "", "1., 1.\n", "*BOUNDARY\nFIX, 1, 3\n*DSLOAD\nENDS, P, 1.\n", ""},
+    // The support and the loads name the part's sets through its instance.
+    {"InstanceSets", false, "", "1., 1.\n",
+     "*BOUNDARY\nPart-1-1.FIX, 1, 3\n*CLOAD\nPart-1-1.TIP, 3, -1.\nPart-1-1.TOP, 2, 0.5\n", "", true},
 };
 
+// The text with the sets named as the model without parts names them.
+std::string without_instance(std::string text) {
+    for (std::size_t at; (at = text.find(instance_prefix)) != std::string::npos;)
+        text.erase(at, instance_prefix.size());
+    return text;
+}
+
+// The case's deck; with `parts` as ABAQUS/CAE writes it, else as ccx reads it.
 std::string box_deck(const BoxDeck& box, const SolidType& type, const char* element, const ConditionCase& c,
-                     double young) {
+                     double young, bool parts = false) {
     std::ostringstream deck;
     deck.precision(17);
-    deck << "*HEADING\nconditions of a step\n*NODE, NSET=NALL\n";
+    deck << "*HEADING\nconditions of a step\n" << (parts ? "*PART, NAME=Part-1\n" : "") << "*NODE, NSET=NALL\n";
     for (long n = 1; n <= static_cast<long>(box.points.size()); ++n) {
         const std::array<double, 3> p = box.position(n);
         deck << n << ", " << p[0] << ", " << p[1] << ", " << p[2] << "\n";
@@ -196,11 +215,16 @@ std::string box_deck(const BoxDeck& box, const SolidType& type, const char* elem
         deck << line << "\n";
     }
     deck << plane_sets(box, type, "FIX", 0, 0) << plane_sets(box, type, "TIP", 0, 2 * box.nx)
-         << plane_sets(box, type, "TOP", 2, 2) << plane_sets(box, type, "END", 0, 2 * box.nx)
-         << "*MATERIAL, NAME=STEEL\n*ELASTIC\n"
-         << young << ", 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
-         << c.model << "*STEP\n*STATIC\n"
-         << c.time_line << c.step << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+         << plane_sets(box, type, "TOP", 2, 2) << plane_sets(box, type, "END", 0, 2 * box.nx);
+    if (parts)
+        deck << "*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*END PART\n*ASSEMBLY, NAME=Assembly\n*INSTANCE, NAME="
+             << instance << ", PART=Part-1\n*END INSTANCE\n*END ASSEMBLY\n*MATERIAL, NAME=STEEL\n*ELASTIC\n"
+             << young << ", 0.3\n";
+    else
+        deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n" << young << ", 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
+    const std::string conditions = c.model + "*STEP\n*STATIC\n" + c.time_line + c.step +
+        "*NODE PRINT, NSET=" + (parts ? instance_prefix : "") + "NALL\nU\n*END STEP\n";
+    deck << (parts ? conditions : without_instance(conditions));
     return deck.str();
 }
 
@@ -271,7 +295,7 @@ TEST_P(ImportedConditions, GiveTheDisplacementsCalculixComputesOnTheDeck) {
     ASSERT_EQ(reference.size(), box.points.size());
     ASSERT_GT(largest_of(reference), 0.0);
 
-    write_text_file(project + "/vyk.inp", box_deck(box, type, type.element, c, young));
+    write_text_file(project + "/vyk.inp", box_deck(box, type, type.element, c, young, c.parts));
     write_text_file(project + "/vyk.dyn", dimensions);
     ASSERT_EQ(run_in(project, VYKAINP_PROGRAM, {}), 0);
     const std::string log = read_text_file(project + "/vykainp.log");

@@ -2,6 +2,7 @@
 // answered as a user would: the chooser set to a folder, OK, Cancel or the frame.
 #include "platform/lock_file.h"
 #include "dialog_test_support.h"
+#include "road_test_support.h"
 
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
@@ -68,6 +69,32 @@ protected:
         on_menu_open_project(nullptr, nullptr);
         EXPECT_EQ(answers.unexpected(), 0);
         return folder;
+    }
+
+    // What the boxes said while a folder was opened.
+    struct OpenedWithBoxes {
+        std::string said;                 // every label of every box, a line each
+        std::vector<std::string> titles;  // of every dialog, the Open dialog first
+        std::size_t answered = 0;         // dialogs answered, the Open dialog with them
+        int unexpected = 0;               // boxes beyond `boxes`
+    };
+
+    // Opens `folder` through the File menu's Open dialog and answers the next `boxes`
+    // boxes with OK, as a user who reads each of them would.
+    OpenedWithBoxes open_reading_boxes(const std::string& folder, std::size_t boxes) {
+        OpenedWithBoxes opened;
+        const DialogAnswer read_box = [&opened](GtkDialog* dialog) {
+            for (const std::string& text : label_texts(GTK_WIDGET(dialog))) opened.said += text + "\n";
+            return static_cast<gint>(GTK_RESPONSE_OK);
+        };
+        std::vector<DialogAnswer> script = {choose_folder(folder)};
+        script.insert(script.end(), boxes, read_box);
+        ScriptedAnswers answers(script);
+        on_menu_open_project(nullptr, nullptr);
+        opened.titles = answers.titles();
+        opened.answered = answers.answered();
+        opened.unexpected = answers.unexpected();
+        return opened;
     }
 
     InstallationFolder install;
@@ -138,15 +165,7 @@ TEST_F(ProjectDialogs, NewOffersFreeVibrationWhenTheEnvironmentNamesItsAddon) {
         const std::string folder = install.make_folder("new" + std::to_string(n++));
         std::vector<std::string> rows;
         ScriptedAnswers answers({[&](GtkDialog* dialog) {
-            GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(g_simulation_type_box));
-            GtkTreeIter iter;
-            for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
-                 ok = gtk_tree_model_iter_next(model, &iter)) {
-                gchar* text = nullptr;
-                gtk_tree_model_get(model, &iter, 0, &text, -1);
-                rows.push_back(text ? text : "");
-                g_free(text);
-            }
+            rows = list_entries(g_simulation_type_box);
             EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(g_simulation_type_box)), 0) << c.name;
             gtk_combo_box_set_active(GTK_COMBO_BOX(g_simulation_type_box), c.entry);
             return choose_folder(folder)(dialog);
@@ -268,16 +287,9 @@ TEST_F(ProjectDialogs, OpenNamesTheFirstDamagedProjectFileAndLine) {
         write_text_file(folder + "/" + row.file, row.text);
         g_shell = ShellRecord{};
         // A damaged assignment file is also said by the box of the material table.
-        std::string said;
-        const DialogAnswer read_box = [&](GtkDialog* dialog) {
-            for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
-            return static_cast<gint>(GTK_RESPONSE_OK);
-        };
-        {
-            ScriptedAnswers answers({choose_folder(folder), read_box, read_box});
-            on_menu_open_project(nullptr, nullptr);
-            EXPECT_GE(answers.answered(), 2u);
-        }
+        const OpenedWithBoxes opened = open_reading_boxes(folder, 2);
+        const std::string& said = opened.said;
+        EXPECT_GE(opened.answered, 2u);
         EXPECT_NE(
             said.find("A project file is damaged:\n" + folder + "/" + row.file + ":" + std::to_string(row.line) + ": "),
             std::string::npos)
@@ -357,16 +369,8 @@ TEST_F(ProjectDialogs, OpenNamesEveryFileTheSolverRefusesWithItsLine) {
         const std::string folder = install.make_folder("refused" + std::to_string(++row_number), example_project);
         write_text_file(folder + "/" + row.file, row.text);
         g_shell = ShellRecord{};
-        std::string said;
-        const DialogAnswer read_box = [&](GtkDialog* dialog) {
-            for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
-            return static_cast<gint>(GTK_RESPONSE_OK);
-        };
-        {
-            // A damaged assignment file is also said by the box of the material table.
-            ScriptedAnswers answers({choose_folder(folder), read_box, read_box});
-            on_menu_open_project(nullptr, nullptr);
-        }
+        // A damaged assignment file is also said by the box of the material table.
+        const std::string said = open_reading_boxes(folder, 2).said;
         const std::string named = folder + "/" + row.file + ":" + std::to_string(row.line) + ": ";
         const std::size_t at = said.find("A project file is damaged:\n" + named);
         EXPECT_NE(at, std::string::npos) << said;
@@ -387,16 +391,9 @@ TEST_F(ProjectDialogs, OpenListsEveryDamagedFile) {
     const std::string folder = install.make_folder("two damaged", example_project);
     write_text_file(folder + "/vyki5.txt", "2 1 Lastfall_1\n1 -1.5 0.0 0.0 1 12 13 2\n");
     write_text_file(folder + "/mat1.csv", "0x1p3;0.3;7.85e-9\n--;--\n");
-    std::string said;
-    {
-        ScriptedAnswers answers({choose_folder(folder), [&](GtkDialog* dialog) {
-                                     for (const std::string& text : label_texts(GTK_WIDGET(dialog)))
-                                         said += text + "\n";
-                                     return static_cast<gint>(GTK_RESPONSE_OK);
-                                 }});
-        on_menu_open_project(nullptr, nullptr);
-        EXPECT_EQ(answers.unexpected(), 0);
-    }
+    const OpenedWithBoxes opened = open_reading_boxes(folder, 1);
+    const std::string& said = opened.said;
+    EXPECT_EQ(opened.unexpected, 0);
     EXPECT_NE(said.find("Project files are damaged:\n" + folder + "/vyki5.txt:2: "), std::string::npos) << said;
     EXPECT_NE(said.find("\n" + folder + "/mat1.csv:1: "), std::string::npos) << said;
     EXPECT_TRUE(pushed(g_shell.status, "Project opened, damaged files: vyki5.txt, mat1.csv"));
@@ -416,18 +413,10 @@ TEST_F(ProjectDialogs, AHeaderBeyondItsFileIsDamagedNotAModelBeyondTheLimits) {
         const std::string settings = read_text_file("vyk.dyn");
         const std::string manage = read_text_file(folder + "/vykmanage.txt");
         g_shell = ShellRecord{};
-        std::string said;
         // Every dialog is answered with OK, as a user who takes the offer would.
-        const DialogAnswer ok = [&](GtkDialog* dialog) {
-            for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
-            return static_cast<gint>(GTK_RESPONSE_OK);
-        };
-        std::vector<std::string> titles;
-        {
-            ScriptedAnswers answers({choose_folder(folder), ok, ok, ok, ok});
-            on_menu_open_project(nullptr, nullptr);
-            titles = answers.titles();
-        }
+        const OpenedWithBoxes opened = open_reading_boxes(folder, 4);
+        const std::string& said = opened.said;
+        const std::vector<std::string>& titles = opened.titles;
         EXPECT_NE(said.find(folder + "/vyki1.txt:1: the header announces"), std::string::npos) << said;
         EXPECT_EQ(said.find("Memory overflow"), std::string::npos) << said;
         EXPECT_EQ(std::find(titles.begin(), titles.end(), "Options"), titles.end());
@@ -459,15 +448,7 @@ TEST_F(ProjectDialogs, ADamagedStructureIsNamedWithItsLineAndNotCalledLoaded) {
         const std::string folder = install.make_folder(row.name, example_project);
         write_text_file(folder + "/vyki1.txt", row.text);
         g_shell = ShellRecord{};
-        std::string said;
-        const DialogAnswer read_box = [&](GtkDialog* dialog) {
-            for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
-            return static_cast<gint>(GTK_RESPONSE_OK);
-        };
-        {
-            ScriptedAnswers answers({choose_folder(folder), read_box, read_box, read_box});
-            on_menu_open_project(nullptr, nullptr);
-        }
+        const std::string said = open_reading_boxes(folder, 3).said;
         EXPECT_NE(said.find("Structure file damaged or incomplete!"), std::string::npos) << said;
         EXPECT_NE(said.find(folder + "/vyki1.txt:" + std::to_string(row.line) + ": "), std::string::npos) << said;
         EXPECT_EQ(g_project_open, flag_on);
@@ -496,16 +477,8 @@ TEST_F(ProjectDialogs, OpenRefusesProjectFilesThatNeverEnd) {
             else
                 fs::create_symlink("/dev/zero", path);
             g_shell = ShellRecord{};
-            std::string said;
-            const DialogAnswer read_box = [&](GtkDialog* dialog) {
-                for (const std::string& text : label_texts(GTK_WIDGET(dialog))) said += text + "\n";
-                return static_cast<gint>(GTK_RESPONSE_OK);
-            };
             alarm(30);  // an open that waits or reads on ends the test program here
-            {
-                ScriptedAnswers answers({choose_folder(folder), read_box, read_box, read_box});
-                on_menu_open_project(nullptr, nullptr);
-            }
+            const std::string said = open_reading_boxes(folder, 3).said;
             alarm(0);
             EXPECT_EQ(g_project_open, flag_on);
             EXPECT_NE(said.find(path + (fifo ? ": is a named pipe, not a file" : ": is a device, not a file")),
@@ -848,31 +821,29 @@ private:
 // anyway or not at all; nothing is written through a link.
 TEST_F(ProjectDialogs, OpenAsksWhenTheProjectCannotBeLocked) {
     enum class Plant { symbolic_link, hard_link, full_disk, open_elsewhere };
+    // The question's text after the folder, for each reason.
+    const char* const a_link =
+        "\ncannot be locked: a link or no plain file stands under the name vykproject.lock.\nAnother vykorvane would "
+        "open it at the same time without asking.\nOpen it anyway?";
+    const char* const disk_full =
+        "\ncannot be locked: the disk is full.\nAnother vykorvane would open it at the same time without "
+        "asking.\nOpen it anyway?";
+    const char* const held_elsewhere =
+        "\nis open in another vykorvane (host and process: otherhost 4242).\nTwo programs on one project mix their "
+        "files.\nOpen it anyway?";
     const struct Row {
         const char* name;
         Plant plant;
         gint answer;
         const char* title;
-        const char* reason;  // the question's text after the folder
+        const char* reason;
     } rows[] = {
-        {"link, No", Plant::symbolic_link, GTK_RESPONSE_NO, "Project not locked",
-         "\ncannot be locked: a link or no plain file stands under the name vykproject.lock.\nAnother vykorvane would "
-         "open it at the same time without asking.\nOpen it anyway?"},
-        {"link, Yes", Plant::symbolic_link, GTK_RESPONSE_YES, "Project not locked",
-         "\ncannot be locked: a link or no plain file stands under the name vykproject.lock.\nAnother vykorvane would "
-         "open it at the same time without asking.\nOpen it anyway?"},
-        {"hard link, No", Plant::hard_link, GTK_RESPONSE_NO, "Project not locked",
-         "\ncannot be locked: a link or no plain file stands under the name vykproject.lock.\nAnother vykorvane would "
-         "open it at the same time without asking.\nOpen it anyway?"},
-        {"full disk, No", Plant::full_disk, GTK_RESPONSE_NO, "Project not locked",
-         "\ncannot be locked: the disk is full.\nAnother vykorvane would open it at the same time without "
-         "asking.\nOpen it anyway?"},
-        {"full disk, Yes", Plant::full_disk, GTK_RESPONSE_YES, "Project not locked",
-         "\ncannot be locked: the disk is full.\nAnother vykorvane would open it at the same time without "
-         "asking.\nOpen it anyway?"},
-        {"open elsewhere, No", Plant::open_elsewhere, GTK_RESPONSE_NO, "Project in use",
-         "\nis open in another vykorvane (host and process: otherhost 4242).\nTwo programs on one project mix their "
-         "files.\nOpen it anyway?"},
+        {"link, No", Plant::symbolic_link, GTK_RESPONSE_NO, "Project not locked", a_link},
+        {"link, Yes", Plant::symbolic_link, GTK_RESPONSE_YES, "Project not locked", a_link},
+        {"hard link, No", Plant::hard_link, GTK_RESPONSE_NO, "Project not locked", a_link},
+        {"full disk, No", Plant::full_disk, GTK_RESPONSE_NO, "Project not locked", disk_full},
+        {"full disk, Yes", Plant::full_disk, GTK_RESPONSE_YES, "Project not locked", disk_full},
+        {"open elsewhere, No", Plant::open_elsewhere, GTK_RESPONSE_NO, "Project in use", held_elsewhere},
     };
     int n = 0;
     for (const Row& row : rows) {

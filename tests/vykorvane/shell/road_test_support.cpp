@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "dialog_test_support.h"
+#include "platform/process.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/gui/material_pages.h"
+#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/project/project_commands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
@@ -174,6 +178,20 @@ void make_portal_frame(double width, double height, int type_entry, int type, do
         create_beam_chain({{0, 0, 0}, {0, height, 0}, {width, height, 0}, {width, 0, 0}}, type_entry));
     ASSERT_NO_FATAL_FAILURE(section_from_calculator(3, type, "Circle", {{0, std::to_string(diameter)}}));
     ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
+}
+
+void run_fresh_vykenviro(const InstallationFolder& install, const std::string& vykenviro) {
+    std::filesystem::copy_file(vykenviro, install.program() + "/vykenviro");
+    ASSERT_EQ(platform::run_program(
+                  {install.program() + "/vykenviro", {}, install.program(), install.root() + "/vykenviro.out"}),
+              0);
+}
+
+std::vector<int> picked_nodes() {
+    std::vector<int> out;
+    for (int n = 1; n <= g_node_count; ++n)
+        if (g_node_picked[n - 1] == 1) out.push_back(n);
+    return out;
 }
 
 void close_road_window() {

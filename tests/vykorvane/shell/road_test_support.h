@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class InstallationFolder;
+
 // Clicks the button and lets its handlers run; a failure of the test when there is none.
 void click(GtkWidget* button);
 // Activates the menu item and lets its handlers run; a failure of the test when there is none.
@@ -62,6 +64,12 @@ void make_portal_frame(double width, double height, int type_entry, int type, do
 // The measured value a worked example prints: the second field of its kept figure line
 // in docs/figures ("name | measured | reference | ..."); "" when the line has no such field.
 std::string printed_figure(const std::string& name);
+// Writes the environment file of a fresh installation, as its own program does: the
+// program `vykenviro` copied into the installation's program folder and run there; a
+// fatal failure of the test when it does not end with 0.
+void run_fresh_vykenviro(const InstallationFolder& install, const std::string& vykenviro);
+// The nodes picked in the view, by number.
+std::vector<int> picked_nodes();
 // Ends a road test's window: closes its pages and panels, the project and the main
 // window, and forgets the programs set for its runs and imports, so that the next test
 // starts from nothing.

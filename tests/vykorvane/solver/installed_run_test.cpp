@@ -154,7 +154,12 @@ TEST_F(Installation, ACopyBackThatFailsPartWayLeavesTheOldSetWhole) {
     const auto before = folder_files(project);
     const std::string out = run({"type=1", "solver=0", "criterion=1"});
     ASSERT_NE(out.find(failed), std::string::npos) << out;
-    EXPECT_NE(out.find("status: Calculation failed: Cannot copy back: vyko4.txt"), std::string::npos) << out;
+    // The reason makes the text too long for the status bar: cut there, whole in the box.
+    EXPECT_NE(out.find("status: Calculation failed: Cannot copy back"), std::string::npos) << out;
+    EXPECT_NE(out.find("box: Calculation failed: Cannot copy back: vyko4.txt (cannot replace " + project +
+                       "/vyko4.txt, a folder has that name)"),
+              std::string::npos)
+        << out;
     const auto after = folder_files(project);
     for (const char* name : linear_results) {
         if (before.count(name)) {

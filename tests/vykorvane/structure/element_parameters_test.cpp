@@ -118,7 +118,7 @@ TEST_F(ElementParameters, ASaveThatCannotWriteSaysSoAndKeepsTheEditCopy) {
     files.project_file = "elp_missing_folder/vykelp.txt";
     const ElementParameterChange saved = save_element_parameters(files);
     EXPECT_FALSE(saved.done);
-    EXPECT_EQ(saved.message, "Cannot write elp_missing_folder/vykelp.txt");
+    EXPECT_EQ(saved.message, "Cannot write elp_missing_folder/vykelp.txt (No such file or directory)");
     EXPECT_TRUE(fs::exists(files.edit_copy));
 }
 

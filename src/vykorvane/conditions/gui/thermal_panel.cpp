@@ -1,6 +1,7 @@
 #include "vykorvane/conditions/gui/thermal_panel.h"
 
 #include "formats/project_file_names.h"
+#include "platform/atomic_file.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
@@ -26,6 +27,7 @@
 #include "vykorvane/widgets/panel_parts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 int g_thermal_panel_open = flag_off;
@@ -153,14 +155,18 @@ void on_thermal_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
 
 void on_thermal_save_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_widgets.panel) return;
-    say("Randbedingungsparameter gespeichert", "Constraint parameter saved");
+    // "saved" only for a file that took the conditions; a failed write (a full disk)
+    // keeps the old file and says so with the reason.
     if (write_thermal_condition_file(project_file(file_name::thermal_conditions))) {
+        say("Randbedingungsparameter gespeichert", "Constraint parameter saved");
         // The temperature page reads the conditions again at its next pass, so that it
         // shows what was saved rather than what it read when the panel opened.
         g_bc_pick_mode = 801;
     } else {
+        const int error = errno;
         say(std::string(in_language("Kann ", "Cannot write ")) + file_name::thermal_conditions +
-            in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept"));
+            in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept") + " (" +
+            error_reason(error) + ")");
     }
     show_conditions();
 }

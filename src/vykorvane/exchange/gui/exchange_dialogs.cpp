@@ -1,6 +1,7 @@
 #include "vykorvane/exchange/gui/exchange_dialogs.h"
 
 #include "formats/bmp_picture.h"
+#include "platform/atomic_file.h"
 #include "vykorvane/exchange/exchange_runs.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/mesh/free_mesher_run.h"
@@ -26,6 +27,7 @@
 #include <gtkgl/gtkglarea.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -598,8 +600,12 @@ void export_picture(bool side_panel_open) {
     if (!read_main_view_pixels(rgb, width, height))
         return status(text("Das Visualisierungsfenster kann nicht gelesen werden", "the visualisation cannot be read"));
     const std::string path = picture_file_name(chosen);
-    if (!write_bmp_picture_file(path, rgb.data(), width, height))
-        return status(path + text(" kann nicht geschrieben werden", " cannot be written"));
+    errno = 0;
+    if (!write_bmp_picture_file(path, rgb.data(), width, height)) {
+        // The file that stood there stays; the system says why (a full disk).
+        const std::string reason = errno != 0 ? " (" + error_reason(errno) + ")" : std::string();
+        return status(path + text(" kann nicht geschrieben werden", " cannot be written") + reason);
+    }
     status(text("Visualisierungsfenster in Datei: ", "visualisation saved in File ") + chosen +
            text(" gespeichert", ""));
 }

@@ -1,6 +1,7 @@
 #include "vykorvane/material/gui/material_pages.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -357,7 +358,8 @@ void on_material_delete_clicked(GtkWidget*, gpointer) {
     }
     const DatabaseChange change = delete_material(data_folder(), number);
     if (change != DatabaseChange::done) {
-        push(database_change_text(change, g_language));
+        const int error = errno;  // why the file could not be written
+        push(database_change_text(change, g_language, data_folder(), number, error));
         return;
     }
     if (g_chosen_number == number) choose_material(0);
@@ -426,7 +428,8 @@ void on_material_add_clicked(GtkWidget*, gpointer) {
         }
         const AddedMaterial added = append_material(data_folder(), check.texts);
         if (added.result != DatabaseChange::done) {
-            push(database_change_text(added.result, g_language));
+            const int error = errno;  // why the file could not be written
+            push(database_change_text(added.result, g_language, data_folder(), added.number, error));
             break;
         }
         // The new material is the chosen one: Edit right after Add edits it.
@@ -471,7 +474,8 @@ void on_material_edit_clicked(GtkWidget*, gpointer) {
         }
         const DatabaseChange change = edit_material(data_folder(), number, check.texts, g_language);
         if (change != DatabaseChange::done) {
-            push(database_change_text(change, g_language));
+            const int error = errno;  // why the file could not be written
+            push(database_change_text(change, g_language, data_folder(), number, error));
             break;
         }
         choose_material(number);
@@ -528,7 +532,8 @@ void commit_values(const MaterialFile& values) {
     if (beyond_limit(static_cast<long>(values.laws[4].size()), allocated_limits().MAXMAPAR)) report_memory_overflow(7);
     if (beyond_limit(static_cast<long>(values.pairs.size()), allocated_limits().MAXXEPTHE)) report_memory_overflow(5);
     if (!write_material_file(material_values_path(data_folder(), g_chosen_number), values)) {
-        push(database_change_text(DatabaseChange::file_unwritable, g_language));
+        const int error = errno;  // why the file could not be written
+        push(database_change_text(DatabaseChange::file_unwritable, g_language, data_folder(), g_chosen_number, error));
         return;
     }
     g_chosen_values = values;

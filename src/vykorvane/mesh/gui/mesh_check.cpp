@@ -1,6 +1,7 @@
 #include "vykorvane/mesh/gui/mesh_check.h"
 
 #include "formats/bad_elements_file.h"
+#include "platform/atomic_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/mesh/element_shapes.h"
 #include "vykorvane/model/state_flags.h"
@@ -19,6 +20,7 @@
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/panel_parts.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -154,8 +156,10 @@ void on_mesh_check_save(GtkWidget*, gpointer) {
         } else if (export_marked_elements(path)) {
             say(is_german() ? "error-Elemente nach " + path + " exportiert" : "error-elements exported to " + path);
         } else {
-            say(is_german() ? "Export fehlgeschlagen: " + path + " kann nicht geschrieben werden"
-                            : "Export failed: cannot write " + path);
+            // The file that stood there is kept; the reason is the system's (a full disk).
+            const std::string reason = " (" + error_reason(errno) + ")";
+            say(is_german() ? "Export fehlgeschlagen: " + path + " kann nicht geschrieben werden" + reason
+                            : "Export failed: cannot write " + path + reason);
         }
     } else {
         // The chooser's window was closed: nothing written, nothing said.

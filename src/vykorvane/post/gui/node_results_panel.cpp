@@ -1,5 +1,6 @@
 #include "vykorvane/post/gui/node_results_panel.h"
 
+#include "platform/atomic_file.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -17,6 +18,7 @@
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/widgets/panel_parts.h"
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -181,10 +183,14 @@ void on_node_results_export_csv(GtkWidget* /*widget*/, gpointer /*data*/) {
         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
         const std::string path = name ? name : "";
         g_free(name);
-        // The file is written whole or not at all; a failure is said, the panel stays.
-        if (path.empty() || !write_node_results_csv(path, selected_node_rows(), node_displacements_loaded))
-            push_status(is_german() ? "Datei " + path + " kann nicht geschrieben werden"
-                                    : "Cannot write the file " + path);
+        // The file is written whole or not at all; a failure is said with the system's
+        // reason (a full disk), the old file and the panel stay.
+        errno = 0;
+        if (path.empty() || !write_node_results_csv(path, selected_node_rows(), node_displacements_loaded)) {
+            const std::string reason = errno != 0 ? " (" + error_reason(errno) + ")" : std::string();
+            push_status(is_german() ? "Datei " + path + " kann nicht geschrieben werden" + reason
+                                    : "Cannot write the file " + path + reason);
+        }
         redraw_main_view();
     }
     gtk_widget_destroy(dialog);

@@ -4,9 +4,11 @@
 #include "formats/reader_stream.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/model/display_appearance.h"
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/aux_view_drawing.h"
 #include "vykorvane/post/gui/temperature_page.h"
 #include "vykorvane/post/result_loading.h"
@@ -25,6 +27,7 @@
 #include <gtkgl/gtkglarea.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -248,7 +251,13 @@ bool write_picture_bmp(int n) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     gtk_gl_area_swap_buffers(GTK_GL_AREA(g_picture_gl_area));
-    return write_bmp_picture("vyk" + std::to_string(n) + ".bmp", pixels.data(), width, height, row_bytes);
+    const std::string name = "vyk" + std::to_string(n) + ".bmp";
+    errno = 0;
+    if (write_bmp_picture(name, pixels.data(), width, height, row_bytes)) return true;
+    // The picture that stood under the name stays; the status bar says which and why.
+    const int error = errno;
+    user_interface().push_status_text(write_failure_text(name, error).c_str());
+    return false;
 }
 
 int run_picture_series() {

@@ -2,6 +2,7 @@
 
 #include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
+#include "platform/atomic_file.h"
 
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
@@ -28,6 +29,7 @@
 #include <gtkgl/gtkglarea.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -473,13 +475,17 @@ void on_stats_export_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
         const std::string path = name ? name : "";
         g_free(name);
-        // Written whole or not at all; a failure is said and nothing else changes.
+        // Written whole or not at all; a failure is said with the system's reason (a
+        // full disk), and nothing else changes.
+        errno = 0;
         if (!path.empty() &&
-            write_histogram_csv(path, histogram_class_rows(), g_stats_frequency_kind == absolute_frequency))
+            write_histogram_csv(path, histogram_class_rows(), g_stats_frequency_kind == absolute_frequency)) {
             push_status(is_german() ? "Statistik nach " + path + " exportiert" : "statistic exported to " + path);
-        else
-            push_status(is_german() ? "Datei " + path + " kann nicht geschrieben werden"
-                                    : "Cannot write the file " + path);
+        } else {
+            const std::string reason = errno != 0 ? " (" + error_reason(errno) + ")" : std::string();
+            push_status(is_german() ? "Datei " + path + " kann nicht geschrieben werden" + reason
+                                    : "Cannot write the file " + path + reason);
+        }
         redraw_main_view();
     } else if (response == GTK_RESPONSE_CANCEL) {
         push_status(in_language("Exportierung abgebrochen", "export canceled"));

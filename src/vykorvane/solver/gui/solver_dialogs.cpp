@@ -181,9 +181,7 @@ int show_simulation_type_dialog() {
         } else {
             const int result = apply_simulation_type(folder, type);
             if (result == 0 || result == 3) g_simulation_type = type;
-            if (result == 2)
-                user_interface().push_status_text(
-                    in_language("Projekt kann nicht kopiert werden", "Cannot copy the project"));
+            // 2: apply_simulation_type said why the project could not be copied.
             if (result == 3)
                 user_interface().push_status_text(
                     in_language("SIMCASE kann nicht geschrieben werden", "Cannot write SIMCASE"));

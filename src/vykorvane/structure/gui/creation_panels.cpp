@@ -1,10 +1,12 @@
 #include "vykorvane/structure/gui/creation_panels.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
@@ -581,8 +583,8 @@ void save_creation() {
     say(in_language("Erstellte FE-Struktur speichern", "save created FE-structure"));
     const std::string& path = g_project_paths[path_structure];
     if (!write_creation_structure_file(path, creation)) {
-        // The creation stays open, so nothing typed is lost.
-        say(cannot_write_message(path));
+        // The creation stays open, so nothing typed is lost; the old file stays too.
+        say(write_failure_text(path, errno));
         return;
     }
     creation.active = false;

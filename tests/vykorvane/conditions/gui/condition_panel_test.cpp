@@ -114,20 +114,8 @@ protected:
 
     void choose_row(int row) { choose_loadcase_row(row); }
 
-    std::vector<std::string> list_names() {
-        std::vector<std::string> names;
-        GtkWidget* view = find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW);
-        GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-        GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
-             ok = gtk_tree_model_iter_next(model, &iter)) {
-            gchar* name = nullptr;
-            gtk_tree_model_get(model, &iter, 1, &name, -1);
-            names.emplace_back(name ? name : "");
-            g_free(name);
-        }
-        return names;
-    }
+    // The names column of the load case list.
+    std::vector<std::string> list_names() { return tree_rows(find_widget(g_loadcase_list_box, GTK_TYPE_TREE_VIEW), 1); }
 
     void pick_only(std::initializer_list<int> nodes) {
         std::fill(g_node_picked, g_node_picked + g_node_count, 0);

@@ -87,13 +87,6 @@ protected:
         set_exchange_setup({});
     }
 
-    std::vector<int> picked() const {
-        std::vector<int> out;
-        for (int n = 1; n <= g_node_count; ++n)
-            if (g_node_picked[n - 1] == 1) out.push_back(n);
-        return out;
-    }
-
     InstallationFolder install;
     std::string project;
 };
@@ -128,7 +121,7 @@ TEST_F(PressureRoad, APressureOnTheFreeEndReachesTheSolverAndTheExport) {
     ASSERT_NE(w.panel, nullptr);
 
     draw_pick_band_over(end_nodes, 6);
-    ASSERT_EQ(picked(), end_nodes);
+    ASSERT_EQ(picked_nodes(), end_nodes);
     gtk_combo_box_set_active(GTK_COMBO_BOX(w.kind), 0);  // "Pressure"
     gtk_entry_set_text(GTK_ENTRY(w.value), "1");
     click(w.apply);

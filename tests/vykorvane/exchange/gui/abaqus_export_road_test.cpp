@@ -125,11 +125,7 @@ protected:
         prepare_panel_test(install.root(), VYK_ICON_DIR);
         fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
         fs::create_directories(install.root() + "/examples");
-        // The environment file of a fresh installation, as its own program writes it.
-        fs::copy_file(VYK_VYKENVIRO_EXE, install.program() + "/vykenviro");
-        ASSERT_EQ(platform::run_program(
-                      {install.program() + "/vykenviro", {}, install.program(), install.root() + "/vykenviro.out"}),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYK_VYKENVIRO_EXE));
         // The installation's program folder is the working folder of the solver and
         // of the converters, with the dimension file it ships.
         work = install.program();

@@ -102,6 +102,23 @@ protected:
         gtk_menu_item_activate(GTK_MENU_ITEM(menu_item(item, within)));
         process_events();
     }
+    // What an import showed: the titles of its dialogs, the chooser first, and the
+    // texts of the box after the chooser.
+    struct ImportBox {
+        std::vector<std::string> titles;
+        std::vector<std::string> box;
+    };
+    // Imports `file` through the Import menu's `item` (the chooser's list of kinds set
+    // to `kind` when one is given); the one box that follows is answered with OK.
+    ImportBox import_with_box(const std::string& item, const std::string& file, int kind = -1) {
+        ImportBox seen;
+        ScriptedAnswers answers({choose_file(file, kind), keep_box(seen.box)});
+        activate(item, "Import");
+        EXPECT_EQ(answers.unexpected(), 0) << item;
+        EXPECT_EQ(answers.answered(), 2u) << item;
+        seen.titles = answers.titles();
+        return seen;
+    }
     void load_cube() {
         write_text_file(project + "/vyki1.txt", cube_structure);
         ASSERT_EQ(load_project_structure(), 0);
@@ -132,13 +149,9 @@ TEST_F(ExchangeDialogs, AbaqusImportThroughTheMenuLoadsTheModelAndShowsSkippedKe
                     "nicht uebernommen (warning: line 3: *Orientation is not imported)\\n' > vykainp.log\n");
     set_exchange_setup(setup);
     const std::string file = chosen("cube.inp", "*Heading\n");
-    std::vector<std::string> box;
-    {
-        ScriptedAnswers answers({choose_file(file), keep_box(box)});
-        activate("ABAQUS-files (*.INP)", "Import");
-        EXPECT_EQ(answers.unexpected(), 0);
-        EXPECT_EQ(answers.titles().at(0), "Abaqus structure");
-    }
+    const ImportBox seen = import_with_box("ABAQUS-files (*.INP)", file);
+    const std::vector<std::string>& box = seen.box;
+    EXPECT_EQ(seen.titles.at(0), "Abaqus structure");
     EXPECT_TRUE(contains_text(box, "*Orientation is not imported")) << "the skipped keyword is shown";
     EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(g_node_count, 8);
@@ -350,14 +363,8 @@ TEST_F(ExchangeDialogs, AnAnsysRefusalSaysWhyAndSkippedCommandsAreNamed) {
                                "' > vyki1.txt\nprintf '\\nWarning: %s, line 7: ETABLE is not "
                                "imported.\\n\\nProcess completed!\\n' \"$1\"\n");
     set_exchange_setup(setup);
-    std::vector<std::string> warned;
     g_shell.status.clear();
-    {
-        ScriptedAnswers answers({choose_file(file), keep_box(warned)});
-        activate("ANSYS-files (*.ANS*)", "Import");
-        EXPECT_EQ(answers.unexpected(), 0);
-        EXPECT_EQ(answers.answered(), 2u);
-    }
+    const std::vector<std::string> warned = import_with_box("ANSYS-files (*.ANS*)", file).box;
     EXPECT_TRUE(contains_text(warned, "Warning: " + file + ", line 7: ETABLE is not imported."))
         << ::testing::PrintToString(warned);
     EXPECT_EQ(g_structure_loaded, flag_on);
@@ -384,12 +391,7 @@ TEST_F(ExchangeDialogs, AnAbaqusDeckOfTwoMaterialsOnAlternateElementsKeepsTwoNam
                                     "*Solid Section, elset=Even, material=Alu\n*Material, name=Steel\n*Elastic\n"
                                     "210000., 0.3\n*Density\n7.85e-9,\n*Material, name=Alu\n*Elastic\n70000., 0.33\n"
                                     "*Nset, nset=Base\n1, 2, 3\n*Step\n*Static\n*Boundary\nBase, 1, 3\n*End Step\n");
-    std::vector<std::string> box;
-    {
-        ScriptedAnswers answers({choose_file(file), keep_box(box)});
-        activate("ABAQUS-files (*.INP)", "Import");
-        EXPECT_EQ(answers.unexpected(), 0);
-    }
+    const std::vector<std::string> box = import_with_box("ABAQUS-files (*.INP)", file).box;
     ASSERT_EQ(g_structure_loaded, flag_on) << ::testing::PrintToString(g_shell.status);
     EXPECT_EQ(g_shell.status.back(), "Abaqus-File: " + file + " chosen");
     // What vykainp did not take names the chosen deck, not its working copy.
@@ -408,19 +410,7 @@ TEST_F(ExchangeDialogs, AnAbaqusDeckOfTwoMaterialsOnAlternateElementsKeepsTwoNam
     process_events();
     const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
     ASSERT_NE(page.page, nullptr);
-    const auto names = [&page] {
-        std::vector<std::string> shown;
-        GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(page.assignment_list));
-        GtkTreeIter iter;
-        for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
-             more = gtk_tree_model_iter_next(model, &iter)) {
-            gchar* name = nullptr;
-            gtk_tree_model_get(model, &iter, 0, &name, -1);
-            shown.push_back(name ? name : "");
-            g_free(name);
-        }
-        return shown;
-    };
+    const auto names = [&page] { return tree_rows(page.assignment_list); };
     EXPECT_EQ(names(), (std::vector<std::string>{"Steel", "Alu", "Steel", "Alu"}));
     select_row(page.database_list, 0, "S235JR");
     click(page.add);
@@ -609,12 +599,7 @@ TEST_F(ExchangeDialogs, NastranImportSaysWhenElementsGotTheDefaultMaterial) {
         g_language = language;
         for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) fs::remove(project + "/" + name);
         load_project_structure();
-        std::vector<std::string> box;
-        {
-            ScriptedAnswers answers({choose_file(file, 0), keep_box(box)});
-            activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
-            EXPECT_EQ(answers.unexpected(), 0);
-        }
+        const std::vector<std::string> box = import_with_box("NASTRAN-files (*.BDF, *.NAS)", file, 0).box;
         const std::string said = language == language_english ? "1 elements without material: E 210000, nu 0.3 taken"
                                                               : "1 Elemente ohne Material: E 210000, nu 0.3 angenommen";
         EXPECT_TRUE(contains_text(box, said)) << language;
@@ -708,12 +693,7 @@ TEST_F(ExchangeDialogs, StlImportFromTheToolbarAndAGeometryCountsAsNoStructure) 
         EXPECT_EQ(g_shell.status.back(), "no FE Structure loaded -> export canceled") << item;
     }
     // A second geometry is refused with box 3340.
-    std::vector<std::string> box;
-    {
-        ScriptedAnswers answers({choose_file(file), keep_box(box)});
-        activate("stl-files (*.STL)", "Import");
-    }
-    EXPECT_TRUE(contains_text(box, "Structure is already imported!"));
+    EXPECT_TRUE(contains_text(import_with_box("stl-files (*.STL)", file).box, "Structure is already imported!"));
 }
 
 TEST_F(ExchangeDialogs, StepImportWithAnOpenSurfaceShowsItsMessage) {
@@ -724,13 +704,9 @@ TEST_F(ExchangeDialogs, StepImportWithAnOpenSurfaceShowsItsMessage) {
                                   "edges)'\nexit 2\n");
     set_exchange_setup(setup);
     const std::string file = chosen("part.stp", "ISO-10303-21;\n");
-    std::vector<std::string> box;
-    {
-        ScriptedAnswers answers({choose_file(file), keep_box(box)});
-        activate("Geometry (*.STP, *STEP)", "Import");
-        EXPECT_EQ(answers.titles().at(0), "step-file");
-        EXPECT_EQ(answers.unexpected(), 0);
-    }
+    const ImportBox seen = import_with_box("Geometry (*.STP, *STEP)", file);
+    const std::vector<std::string>& box = seen.box;
+    EXPECT_EQ(seen.titles.at(0), "step-file");
     EXPECT_TRUE(contains_text(box, "surface not closed: 3 free edges"));
     EXPECT_NE(g_shell.status.back().find("surface not closed: 3 free edges"), std::string::npos);
     EXPECT_EQ(g_geometry_loaded, flag_on);
@@ -961,7 +937,7 @@ TEST_F(ExchangeDialogs, APictureOfTheViewReadsBackWithTheViewsPixels) {
         }});
         on_menu_export_picture(nullptr, nullptr);
     }
-    EXPECT_EQ(g_shell.status.back(), gone + "/view.bmp cannot be written");
+    EXPECT_EQ(g_shell.status.back(), gone + "/view.bmp cannot be written (No such file or directory)");
     EXPECT_FALSE(fs::exists(gone + "/view.bmp"));
 
     // With a side panel open the picture is refused.

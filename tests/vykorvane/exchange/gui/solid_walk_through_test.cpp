@@ -16,7 +16,6 @@
 #include "dialog_test_support.h"
 #include "example_models.h"
 #include "gl_test_window.h"
-#include "platform/process.h"
 #include "road_test_support.h"
 #include "study.h"
 #include "temp_folder.h"
@@ -65,13 +64,6 @@ std::vector<int> rim_corners(const std::vector<int>& bore, double cx) {
     return out;
 }
 
-std::vector<int> picked_nodes() {
-    std::vector<int> out;
-    for (int n = 1; n <= g_node_count; ++n)
-        if (g_node_picked[n - 1] == 1) out.push_back(n);
-    return out;
-}
-
 class SolidWalkThrough : public ::testing::Test {
 protected:
     // Room for the crank's 915 nodes and 104 elements of 20 nodes.
@@ -82,11 +74,7 @@ protected:
         fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
         examples = install.make_folder("examples");
         fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/motorcycle-crank", examples + "/motorcycle-crank");
-        // The environment file of a fresh installation, as its own program writes it.
-        fs::copy_file(VYK_VYKENVIRO_EXE, install.program() + "/vykenviro");
-        ASSERT_EQ(platform::run_program(
-                      {install.program() + "/vykenviro", {}, install.program(), install.root() + "/vykenviro.out"}),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYK_VYKENVIRO_EXE));
         work = install.make_folder("work");
         set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
         ExchangeSetup exchange;

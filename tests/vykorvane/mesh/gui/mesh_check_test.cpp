@@ -196,7 +196,7 @@ TEST_F(MeshCheck, CancelWritesNothingAndAFailedWriteNeverSaysExported) {
         gtk_button_clicked(GTK_BUTTON(find_button(current_tool_panel(), "save")));
     }
     EXPECT_EQ(g_shell.status.back().find("exported"), std::string::npos) << g_shell.status.back();
-    EXPECT_EQ(g_shell.status.back(), "Export failed: cannot write " + target);
+    EXPECT_EQ(g_shell.status.back(), "Export failed: cannot write " + target + " (Is a directory)");
     EXPECT_FALSE(fs::exists(target));
 }
 

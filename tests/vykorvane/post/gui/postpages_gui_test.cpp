@@ -327,7 +327,7 @@ TEST_F(PostPages, NodeInformationListsThePickedAndTypedNodesAndExportsThem) {
         ScriptedAnswers answers({save_as(project, "taken.csv")});
         press("Export->csv");
     }
-    EXPECT_EQ(status_text(), "Cannot write the file " + project + "/taken.csv");
+    EXPECT_EQ(status_text(), "Cannot write the file " + project + "/taken.csv (Is a directory)");
     EXPECT_TRUE(fs::is_directory(project + "/taken.csv"));
     EXPECT_EQ(tree_rows(node_table()).size(), 3u);
 
@@ -459,7 +459,7 @@ TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
         ScriptedAnswers answers({save_as(project, "taken.csv")});
         gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "csv-export")));
     }
-    EXPECT_EQ(status_text(), "Cannot write the file " + project + "/taken.csv");
+    EXPECT_EQ(status_text(), "Cannot write the file " + project + "/taken.csv (Is a directory)");
     EXPECT_TRUE(fs::is_directory(project + "/taken.csv"));
 }
 

@@ -10,7 +10,6 @@
 #include "road_test_support.h"
 #include "stl_shapes.h"
 #include "formats/result_files.h"
-#include "platform/process.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
@@ -59,13 +58,6 @@ std::vector<int> nodes_at(double x) {
     return out;
 }
 
-std::vector<int> picked_nodes() {
-    std::vector<int> out;
-    for (int n = 1; n <= g_node_count; ++n)
-        if (g_node_picked[n - 1] == 1) out.push_back(n);
-    return out;
-}
-
 class LinearRoad : public ::testing::Test {
 protected:
     // Room for the mesh's 18,000 nodes and 10,000 elements of 10 nodes.
@@ -77,12 +69,8 @@ protected:
         for (const char* settings : {"vyk.dyn", "vyk.fcd"})
             fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/" + settings,
                           install.program() + "/" + settings, fs::copy_options::overwrite_existing);
-        // The environment file of a fresh installation, as its own program writes it.
         fs::create_directories(install.root() + "/examples");
-        fs::copy_file(VYKENVIRO_PROGRAM, install.program() + "/vykenviro");
-        ASSERT_EQ(platform::run_program(
-                      {install.program() + "/vykenviro", {}, install.program(), install.root() + "/vykenviro.out"}),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYKENVIRO_PROGRAM));
         ASSERT_EQ(read_display_settings_file(), 0);
         // The program folder is the working directory of the outside programs, as installed.
         set_solver_page_run_setup({install.program(), VYKR_PROGRAM, VYKH_PROGRAM, ""});

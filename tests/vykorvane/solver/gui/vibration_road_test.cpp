@@ -13,7 +13,6 @@
 #include "gl_test_window.h"
 #include "stl_shapes.h"
 #include "formats/vibration_results.h"
-#include "platform/process.h"
 #include "temp_folder.h"
 #include "back_buffer.h"
 #include "vykorvane/conditions/condition_tables.h"
@@ -145,11 +144,7 @@ protected:
         for (const char* settings : {"vyk.dyn", "vyk.fcd"})
             fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/" + settings,
                           install.program() + "/" + settings, fs::copy_options::overwrite_existing);
-        // The environment file of a fresh installation, as its own program writes it.
-        fs::copy_file(VYKENVIRO_PROGRAM, install.program() + "/vykenviro");
-        ASSERT_EQ(platform::run_program(
-                      {install.program() + "/vykenviro", {}, install.program(), install.root() + "/vykenviro.out"}),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYKENVIRO_PROGRAM));
         ASSERT_NE(read_text_file("vykenviro.dyn").find("ADDONS   vykei   ../../addons/vykei/"), std::string::npos);
         ASSERT_EQ(read_display_settings_file(), 0);
         // The program folder is the working directory of the outside programs, as installed.

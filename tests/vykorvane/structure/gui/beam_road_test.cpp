@@ -18,7 +18,6 @@
 
 #include "dialog_test_support.h"
 #include "road_test_support.h"
-#include "platform/process.h"
 #include "solver_models.h"
 #include "temp_folder.h"
 #include "vykorvane/conditions/loadcase_state.h"
@@ -65,11 +64,7 @@ protected:
         prepare_panel_test(install.root(), VYK_ICON_DIR);
         fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
         fs::create_directories(install.root() + "/examples");
-        // The environment file of a fresh installation, as its own program writes it.
-        fs::copy_file(VYK_VYKENVIRO_EXE, install.program() + "/vykenviro");
-        ASSERT_EQ(platform::run_program(
-                      {install.program() + "/vykenviro", {}, install.program(), install.root() + "/vykenviro.out"}),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYK_VYKENVIRO_EXE));
         work = install.make_folder("work");
         set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
         ASSERT_TRUE(build_main_window());

@@ -193,7 +193,7 @@ TEST_F(StructurePanels, CancelKeepsTheCreationAndAFailedSaveKeepsItOpen) {
         ScriptedAnswers answers({click_in_dialog("save")});
         click(find_button(panel(), "close"));
     }
-    EXPECT_EQ(last_status(), "Cannot write " + project + "/vyki1.txt");
+    EXPECT_EQ(last_status(), "Cannot write " + project + "/vyki1.txt (No such file or directory)");
     EXPECT_NE(panel(), nullptr) << "the creation stays open after a failed write";
     EXPECT_EQ(g_element_types[0], 99);
 }
