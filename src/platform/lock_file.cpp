@@ -206,11 +206,21 @@ LockFile::State LockFile::probe(const std::string& folder, const std::string& na
 
 void LockFile::release(bool remove_file) {
     if (fd_ < 0) return;
-    // The file goes while the lock is still held, so nobody takes a lock on a file
-    // that is about to vanish.
-    if (remove_file) unlink(path_.c_str());
     close(fd_);
     fd_ = -1;
+    if (remove_file) {
+        // A program started with the descriptor handed down still holds the lock after
+        // this close: its file stays, else a new file under the name would be taken by
+        // another program while that one works. The file goes only under a lock taken
+        // anew here, so nobody takes a lock on a file that is about to vanish.
+        const int fd = open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            struct stat status;
+            if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+                unlink(path_.c_str());
+            close(fd);
+        }
+    }
     path_.clear();
 }
 

@@ -50,7 +50,8 @@ public:
     static State probe(const std::string& folder, const std::string& name, std::string& holder);
 
     // Lets the lock go; `remove_file` takes the file away too (a project closed
-    // leaves no lock behind).
+    // leaves no lock behind), unless a program the descriptor was handed down to still
+    // holds the lock: then the file stays and keeps others out until that one ends.
     void release(bool remove_file = false);
 
     bool held_here() const { return fd_ >= 0; }

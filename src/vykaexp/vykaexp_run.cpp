@@ -6,6 +6,7 @@
 #include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 #include "vykaexp/deck_writer.h"
 #include "vykaexp/export_materials.h"
 #include "vykaexp/face_loads.h"
@@ -22,6 +23,7 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
         return exit_structure;
     }
     if (load_export_constraints(folder, model) != 0) {
+        report_refused_input(console, platform::in_folder(folder, file_name::constraints), file_name::constraints);
         return exit_constraints;
     }
     if (load_export_surface_loads(folder, model, console) != 0) {
@@ -33,7 +35,16 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
     // An element without a material is no reason to stop here: the model is still
     // read whole; the deck refuses it.
     assign_export_materials(folder, model);
-    // The deck's elements are the solver's, which depend on its integration order.
+    // The deck's elements are the solver's, which depend on its integration order. A
+    // solver file that stands there but cannot be read (a pipe, a device) is no missing
+    // one: the order would silently be the group lines'.
+    for (const char* name : {file_name::solver_parameters, file_name::management}) {
+        const std::string path = platform::in_folder(folder, name);
+        if (platform::input_present(path) && !platform::input_refusal_line(path, name, false).empty()) {
+            report_refused_input(console, path, name);
+            return exit_element_type;
+        }
+    }
     read_solver_integration_order(folder, model);
     return exit_ok;
 }

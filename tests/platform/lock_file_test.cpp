@@ -318,6 +318,26 @@ TEST(LockFile, AHandedDownLockLivesAsLongAsTheProgram) {
     platform::end_program_group(second, 100);
 }
 
+// A project closed while a program it started still works: the file stays and keeps
+// a second program out until that one ends; then it goes with the next release.
+TEST(LockFile, AHandedDownLockKeepsItsFileWhenLetGoWithRemoval) {
+    TempFolder folder;
+    LockFile mine;
+    ASSERT_EQ(mine.take(folder.path(), "vyk.lock"), LockFile::State::taken);
+    platform::hand_down_to_programs(mine.descriptor());
+    const int pid = platform::start_program_group({"sleep", {"30"}, "", ""});
+    platform::stop_handing_down(mine.descriptor());
+    ASSERT_GT(pid, 0);
+    mine.release(true);
+    EXPECT_TRUE(fs::exists(folder.file("vyk.lock")));
+    LockFile other;
+    EXPECT_EQ(other.take(folder.path(), "vyk.lock"), LockFile::State::held);
+    platform::end_program_group(pid, 100);
+    EXPECT_EQ(other.take(folder.path(), "vyk.lock"), LockFile::State::taken);
+    other.release(true);
+    EXPECT_FALSE(fs::exists(folder.file("vyk.lock")));
+}
+
 // Whether a child process holds the lock of `folder` through what it inherited.
 bool child_holds_by_inheritance(const std::string& folder) {
     const pid_t pid = fork();

@@ -371,7 +371,13 @@ TEST(ProgramInputs, ThatAreNoFilesAreNamedAsWhatTheyAre) {
     const struct {
         const char* file;
         int status;
-    } inputs[] = {{"vyki1.txt", exit_structure}, {"vyki5.txt", exit_surface_loads}, {"vykmat.txt", exit_material}};
+    } inputs[] = {{"vyki1.txt", exit_structure},
+                  {"vyki2.txt", exit_constraints},
+                  {"vyki5.txt", exit_surface_loads},
+                  {"vykmat.txt", exit_material},
+                  // The solver's choices of element, read where the solver reads them.
+                  {"vyki3.txt", exit_element_type},
+                  {"vykmanage.txt", exit_element_type}};
     const struct {
         bool fifo;
         bool english;

@@ -128,10 +128,17 @@ int set_project_folder(int kind, const std::string& chosen) {
 
     write_environment_key("WORKPATH", folder);
     // A write that was interrupted (the program ended, the disk ran full) leaves its
-    // "<file>.tmp" behind; it is never part of the project.
-    put_back_cut_results(folder);
-    const platform::CommandStatus cleaned = platform::remove_stale_temporaries(folder, file_name::results_incomplete);
-    if (!cleaned.ok()) report_refusal(status_text(cleaned));
+    // "<file>.tmp" behind; it is never part of the project. Both the clean-up and the
+    // putting back of a cut result set write in the folder: the project information
+    // looks into any folder, and one that another program has open (its run may be
+    // copying back right now) is left as it is.
+    std::string holder;
+    if (kind != 2 || probe_project_lock(folder, holder) != ProjectLock::held) {
+        put_back_cut_results(folder);
+        const platform::CommandStatus cleaned =
+            platform::remove_stale_temporaries(folder, file_name::results_incomplete);
+        if (!cleaned.ok()) report_refusal(status_text(cleaned));
+    }
     g_project_dir = folder;
     g_project_open = flag_on;
     g_project_dir_chosen = flag_on;

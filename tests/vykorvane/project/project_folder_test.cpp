@@ -164,6 +164,21 @@ TEST(SetProjectFolder, OpeningRemovesWhatAnInterruptedWriteLeft) {
     EXPECT_EQ(read_text_file(folder.project() + "/vyko3.txt"), "results\n");
 }
 
+// The project information looks into a folder that another program has open: what
+// that program is writing there is no leftover, and nothing in the folder changes.
+TEST(SetProjectFolder, TheInformationLeavesAFolderOpenElsewhereAsItIs) {
+    ProjectFolderTest folder;
+    write_text_file(folder.project() + "/vyko3.txt.tmp", "half a fi");
+    platform::LockFile other;
+    ASSERT_EQ(other.take(folder.project(), "vykproject.lock"), platform::LockFile::State::taken);
+    const std::map<std::string, std::string> before = folder_files(folder.project());
+    EXPECT_EQ(set_project_folder(2, folder.project()), 1);
+    EXPECT_EQ(folder_files(folder.project()), before);
+    other.release(true);
+    EXPECT_EQ(set_project_folder(2, folder.project()), 1);
+    EXPECT_FALSE(fs::exists(folder.project() + "/vyko3.txt.tmp"));
+}
+
 // A solver run's copy back killed after any of its renames leaves the results of two
 // runs side by side. Opening the project puts the results of the run before back
 // whole (it takes the saved copies for no stale temporaries) and says so in a box;
