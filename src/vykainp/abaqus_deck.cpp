@@ -430,8 +430,28 @@ bool AbaqusDeck::append_with_includes(const std::string& folder, const std::stri
     return true;
 }
 
+namespace {
+
+// The key of an option value in the index of names: equal for the spellings that
+// equal_ignoring_case takes as one.
+void append_folded(std::string& key, std::string_view text) {
+    for (char c : text) key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+}
+
+std::string defined_key(std::string_view key, std::string_view name) {
+    std::string folded;
+    folded.reserve(key.size() + 1 + name.size());
+    append_folded(folded, key);
+    folded.push_back('=');
+    append_folded(folded, name);
+    return folded;
+}
+
+}  // namespace
+
 void AbaqusDeck::index_keywords() {
     keywords_.clear();
+    defined_.clear();
     const char* data = data_;
     const std::size_t size = size_;
     std::vector<std::string_view> fields;
@@ -483,7 +503,20 @@ void AbaqusDeck::index_keywords() {
         keyword.instance = instance;
         if (keyword.is("Part")) part = static_cast<int>(k);
         if (keyword.is("Instance")) instance = static_cast<int>(k);
+        for (std::size_t o = 0; o < keyword.options.size(); ++o) {
+            const std::string_view key = keyword.options[o].key;
+            bool repeated = false;
+            for (std::size_t before = 0; before < o && !repeated; ++before)
+                repeated = equal_ignoring_case(keyword.options[before].key, key);
+            if (!repeated) defined_[defined_key(key, keyword.options[o].value)].push_back(k);
+        }
     }
+}
+
+const std::vector<std::size_t>& AbaqusDeck::defining(std::string_view key, std::string_view name) const {
+    static const std::vector<std::size_t> none;
+    const auto found = defined_.find(defined_key(key, name));
+    return found == defined_.end() ? none : found->second;
 }
 
 bool DataLines::next(std::string_view& line, std::size_t& offset) {

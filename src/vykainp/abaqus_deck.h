@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,12 @@ public:
     // Every keyword spelt name in any letter case, in deck order.
     std::vector<const Keyword*> find(std::string_view name) const;
     const Keyword* first(std::string_view name) const;
+    // Every keyword whose option key has the value name ("nset=FIX", "name=Surf-1"),
+    // both in any letter case, as indices into keywords() in deck order. A keyword that
+    // gives the key twice counts by its first, as Keyword::option reads it. Looked up in
+    // an index built with the keywords: a deck of many named sets names each of them
+    // again in its conditions.
+    const std::vector<std::size_t>& defining(std::string_view key, std::string_view name) const;
 
     // The *Part and *Instance a keyword stands in, or nullptr outside one.
     const Keyword* part_of(const Keyword& keyword) const {
@@ -107,6 +114,9 @@ private:
     std::size_t large_size_ = 0;
     std::string owned_;
     std::vector<Keyword> keywords_;
+    // The option values of the keywords: "KEY=VALUE" in upper case (a key holds no "=")
+    // to the keywords that give it.
+    std::unordered_map<std::string, std::vector<std::size_t>> defined_;
     // The last line number given, where the next count may go on from.
     struct Counted {
         bool valid = false;

@@ -143,9 +143,10 @@ DeckName split_instance(const AbaqusDeck& deck, std::string_view target) {
     const std::size_t dot = target.find('.');
     if (dot == std::string_view::npos || dot == 0) return name;
     const std::string_view prefix = target.substr(0, dot);
-    for (const Keyword* instance : deck.find("Instance")) {
-        const std::string_view* own = instance->option("name");
-        if (own == nullptr || !equal_ignoring_case(*own, prefix)) continue;
+    // Found through the deck's index of names: every name a condition uses is split here.
+    for (std::size_t k : deck.defining("name", prefix)) {
+        const Keyword* instance = &deck.keywords()[k];
+        if (!instance->is("Instance")) continue;
         name.name = target.substr(dot + 1);
         name.instance = instance;
         return name;
@@ -171,10 +172,8 @@ bool instance_is_single(const AbaqusDeck& deck, const Keyword& instance, std::st
     const std::string_view* part = instance.option("part");
     if (part == nullptr) return true;
     int count = 0;
-    for (const Keyword* other : deck.find("Instance")) {
-        const std::string_view* of = other->option("part");
-        if (of != nullptr && equal_ignoring_case(*of, *part)) ++count;
-    }
+    for (std::size_t k : deck.defining("part", *part))
+        if (deck.keywords()[k].is("Instance")) ++count;
     if (count <= 1) return true;
     const std::string_view* name = instance.option("name");
     problem = text_printf(german() ? "Instanz %s: Teil %s hat %d Instanzen, die Strukturdatei nimmt sein Netz nur "
@@ -297,13 +296,19 @@ bool collect_set_members(const AbaqusDeck& deck, std::string_view keyword, std::
     if (name.instance != nullptr && !instance_is_single(deck, *name.instance, problem)) return false;
     const bool nodes = equal_ignoring_case(keyword, "Nset");
     const std::string_view block = nodes ? "Node" : "Element";
-    std::vector<const Keyword*> candidates;
-    for (const Keyword& candidate : deck.keywords()) {
-        const bool is_block = candidate.is(block);
-        if (!is_block && !candidate.is(keyword)) continue;
-        const std::string_view* own = candidate.option(is_block ? (nodes ? "nset" : "elset") : option);
-        if (own != nullptr && equal_ignoring_case(*own, name.name)) candidates.push_back(&candidate);
+    const std::string_view block_option = nodes ? "nset" : "elset";
+    std::vector<std::size_t> defining;
+    for (std::size_t k : deck.defining(block_option, name.name))
+        if (deck.keywords()[k].is(block)) defining.push_back(k);
+    for (std::size_t k : deck.defining(option, name.name)) {
+        const Keyword& candidate = deck.keywords()[k];
+        if (!candidate.is(block) && candidate.is(keyword)) defining.push_back(k);
     }
+    // In deck order, as the cards add up.
+    std::sort(defining.begin(), defining.end());
+    std::vector<const Keyword*> candidates;
+    candidates.reserve(defining.size());
+    for (std::size_t k : defining) candidates.push_back(&deck.keywords()[k]);
     const std::vector<const Keyword*> definitions = definitions_in_scope(deck, candidates, name, context);
     if (definitions.empty()) {
         problem = text_printf(german() ? "Menge %s (*%s, %s=%s) nicht gefunden.\n" : "Set %s (*%s, %s=%s) not found.\n",

@@ -204,10 +204,8 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
         if (name.instance != nullptr && !instance_is_single(deck, *name.instance, problem))
             return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + problem);
         std::vector<const Keyword*> candidates;
-        for (const Keyword* candidate : deck.find("Surface")) {
-            const std::string_view* own = candidate->option("name");
-            if (own != nullptr && equal_ignoring_case(*own, name.name)) candidates.push_back(candidate);
-        }
+        for (std::size_t k : deck.defining("name", name.name))
+            if (deck.keywords()[k].is("Surface")) candidates.push_back(&deck.keywords()[k]);
         candidates = definitions_in_scope(deck, candidates, name, nullptr);
         const Keyword* definition = candidates.empty() ? nullptr : candidates.front();
         if (definition == nullptr)

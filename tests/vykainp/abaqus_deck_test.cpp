@@ -53,6 +53,23 @@ TEST(AbaqusDeck, FindsKeywordsAndOptionsInAnyLetterCase) {
     EXPECT_EQ(deck.first("Element"), nullptr);
 }
 
+// The index of names answers as Keyword::option does: in any letter case, by the
+// first of a repeated key, in deck order, and again after new text.
+TEST(AbaqusDeck, FindsTheKeywordsDefiningAName) {
+    AbaqusDeck deck;
+    deck.set_text(
+        "*Node, NSET=fix\n1, 0., 0., 0.\n*Nset, nset=Fix, nset=Other\n1,\n*Nset, nset=Other\n1,\n"
+        "*nset, Nset = FIX , generate\n1, 1, 1\n*Elset, elset=Fix\n1,\n");
+    EXPECT_EQ(deck.defining("nset", "FIX"), (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_EQ(deck.defining("NSET", "other"), std::vector<std::size_t>{2});
+    EXPECT_EQ(deck.defining("elset", "fix"), std::vector<std::size_t>{4});
+    EXPECT_TRUE(deck.defining("nset", "Fi").empty());
+    EXPECT_TRUE(deck.defining("name", "Fix").empty());
+    deck.set_text("*Nset, nset=Tip\n2,\n");
+    EXPECT_TRUE(deck.defining("nset", "Fix").empty());
+    EXPECT_EQ(deck.defining("nset", "tip"), std::vector<std::size_t>{0});
+}
+
 TEST(AbaqusDeck, StarInsideALineIsNoKeyword) {
     AbaqusDeck deck;
     deck.set_text("*Node\n1, 2*3, 0., 0.\n  *Element, type=C3D4\n");

@@ -188,7 +188,10 @@ struct PointHash {
 
 // Finds the node at a point: the very point first (a drawing of ours writes the
 // vertices exactly as the points), else the nearest node within a tolerance of
-// the model's size (drawings made elsewhere round their numbers).
+// the model's size (drawings made elsewhere round their numbers); of nodes equally
+// near, the last. The nearest is looked for among the nodes of the grid cells the
+// tolerance around the point reaches: a drawing whose every vertex is rounded would
+// otherwise measure every node for every vertex.
 class NodeFinder {
 public:
     explicit NodeFinder(const StructureFile& s) : s_(s) {}
@@ -198,13 +201,23 @@ public:
         if (it != exact_.end()) return it->second;
         std::int32_t best = 0;
         double best_distance = tolerance_;
-        for (std::size_t i = 0; i < s_.node_total(); ++i) {
-            const double d = std::max({std::fabs(s_.x[i] - p.x), std::fabs(s_.y[i] - p.y), std::fabs(s_.z[i] - p.z)});
-            if (d <= best_distance) {
-                best_distance = d;
-                best = static_cast<std::int32_t>(i + 1);
-            }
+        std::int64_t low[3], high[3];
+        if (!std::isfinite(cell_size_) || !search_box(p, low, high)) {
+            // No grid holds the point's neighbourhood (a coordinate or the model's size
+            // beyond every number): every node is measured.
+            for (std::size_t i = 0; i < s_.node_total(); ++i) consider(i, p, best, best_distance);
+            return best;
         }
+        index_new_nodes();
+        for (std::int64_t i = low[0]; i <= high[0]; ++i)
+            for (std::int64_t j = low[1]; j <= high[1]; ++j)
+                for (std::int64_t k = low[2]; k <= high[2]; ++k) {
+                    const auto cell = first_in_cell_.find(Cell{i, j, k});
+                    if (cell == first_in_cell_.end()) continue;
+                    for (std::int32_t at = cell->second; at >= 0; at = next_in_cell_[static_cast<std::size_t>(at)])
+                        consider(static_cast<std::size_t>(at), p, best, best_distance);
+                }
+        for (std::size_t i : outside_grid_) consider(i, p, best, best_distance);
         return best;
     }
     void add(const DxfDrawing::Point& p, std::int32_t number) {
@@ -213,8 +226,68 @@ public:
     }
 
 private:
+    struct Cell {
+        std::int64_t i, j, k;
+        bool operator==(const Cell& o) const { return i == o.i && j == o.j && k == o.k; }
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const {
+            std::uint64_t h = static_cast<std::uint64_t>(c.i) * 0x9e3779b97f4a7c15ULL ^
+                static_cast<std::uint64_t>(c.j) * 0xc2b2ae3d27d4eb4fULL ^
+                static_cast<std::uint64_t>(c.k) * 0x165667b19e3779f9ULL;
+            h ^= h >> 31;
+            return static_cast<std::size_t>(h);
+        }
+    };
+    // Cell numbers stay well inside what a double counts exactly, so that the division
+    // by the cell size errs by far less than the margin of the search.
+    static constexpr double cell_limit = 1099511627776.0;  // 2^40
+    static constexpr double cell_margin = 0.01;
+
+    // The node's distance as the measure of every node always was (the largest of the
+    // coordinate differences): the nearest, and of equally near ones the last, wins.
+    void consider(std::size_t i, const DxfDrawing::Point& p, std::int32_t& best, double& best_distance) const {
+        const double d = std::max({std::fabs(s_.x[i] - p.x), std::fabs(s_.y[i] - p.y), std::fabs(s_.z[i] - p.z)});
+        const auto number = static_cast<std::int32_t>(i + 1);
+        if (d < best_distance || (d == best_distance && number > best)) {
+            best_distance = d;
+            best = number;
+        }
+    }
+    // The cells the tolerance around the point reaches; false when a coordinate is no
+    // finite number or lies beyond the grid.
+    bool search_box(const DxfDrawing::Point& p, std::int64_t low[3], std::int64_t high[3]) const {
+        const double reach = tolerance_ / cell_size_ + cell_margin;
+        const double v[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+            const double q = v[a] / cell_size_;
+            if (!(std::fabs(q) <= cell_limit)) return false;
+            low[a] = static_cast<std::int64_t>(std::floor(q - reach));
+            high[a] = static_cast<std::int64_t>(std::floor(q + reach));
+        }
+        return true;
+    }
+    // The nodes not yet in the grid, the ones the faces add included. A node with a
+    // coordinate that is no finite number or far beyond the model stays outside, and
+    // is measured for every point.
+    void index_new_nodes() {
+        next_in_cell_.resize(s_.node_total(), -1);
+        for (; indexed_ < s_.node_total(); ++indexed_) {
+            const double q[3] = {s_.x[indexed_] / cell_size_, s_.y[indexed_] / cell_size_, s_.z[indexed_] / cell_size_};
+            if (!(std::fabs(q[0]) <= cell_limit && std::fabs(q[1]) <= cell_limit && std::fabs(q[2]) <= cell_limit)) {
+                outside_grid_.push_back(indexed_);
+                continue;
+            }
+            const Cell cell{static_cast<std::int64_t>(std::floor(q[0])), static_cast<std::int64_t>(std::floor(q[1])),
+                            static_cast<std::int64_t>(std::floor(q[2]))};
+            const auto at = first_in_cell_.emplace(cell, -1).first;
+            next_in_cell_[indexed_] = at->second;
+            at->second = static_cast<std::int32_t>(indexed_);
+        }
+    }
     // The table of the nodes there are at the first search: the vertices the reader
     // found their nodes for never ask, and a large drawing of our own then needs none.
+    // The grid waits for the first point that is not a node's very point.
     void build() {
         if (built_) return;
         built_ = true;
@@ -225,11 +298,19 @@ private:
             extent = std::max({extent, std::fabs(s_.x[i]), std::fabs(s_.y[i]), std::fabs(s_.z[i])});
         }
         tolerance_ = 1e-9 * (extent + 1.0);
+        // Cells of several tolerances: the reach of a point mostly stays in one cell
+        // along each axis, and nodes a mesh keeps apart still fall into cells of their own.
+        cell_size_ = 16 * tolerance_;
     }
     const StructureFile& s_;
     bool built_ = false;
     std::unordered_map<PointKey, std::int32_t, PointHash> exact_;
     double tolerance_ = 0;
+    double cell_size_ = 0;
+    std::size_t indexed_ = 0;
+    std::unordered_map<Cell, std::int32_t, CellHash> first_in_cell_;
+    std::vector<std::int32_t> next_in_cell_;
+    std::vector<std::size_t> outside_grid_;
 };
 
 // An element number or integration order of a material-set line, written as a

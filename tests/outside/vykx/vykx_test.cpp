@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -308,6 +310,68 @@ TEST(VykxForeignDrawings, VerticesFindTheirNodesWhereverThePointsStand) {
     ASSERT_TRUE(s.ok()) << s.error().text();
     EXPECT_EQ(s->x, (std::vector<double>{0, 1}));
     EXPECT_EQ(s->connectivity, (std::vector<std::int32_t>{1, 2, 2, 1}));
+}
+
+// Vertices a little off the points (another system rounded them) take the nearest
+// node within the tolerance, and of two equally near the one numbered later, whatever
+// the order the points stand in.
+TEST(VykxForeignDrawings, RoundedVerticesTakeTheNearestNodeAndOfEquallyNearOnesTheLater) {
+    // Two points 2^-30 apart, both well within the tolerance (a billionth of the model's
+    // size) of every vertex below; the halves of the step are exact, so ties are ties.
+    const double step = std::ldexp(1.0, -30);
+    const struct {
+        const char* name;
+        double x, y;
+        double near;  // x of the node taken; both when equally near
+    } rows[] = {
+        {"nearer the lower", 1 + step / 4, 0, 1}, {"nearer the upper", 1 + 3 * step / 4, 0, 1 + step},
+        {"below both", 1 - step / 2, 0, 1},       {"above both", 1 + 3 * step / 2, 0, 1 + step},
+        {"halfway", 1 + step / 2, 0, -1},         {"halfway, as far off across", 1 + step / 2, step / 2, -1},
+    };
+    for (const bool upper_first : {false, true}) {
+        SCOPED_TRACE(upper_first ? "the upper point first" : "the lower point first");
+        vykx::DxfDrawing d;
+        d.nodes = {{0, 0, 0, 0}, {upper_first ? 1 + step : 1, 0, 0, 0}, {upper_first ? 1 : 1 + step, 0, 0, 0}};
+        for (const auto& r : rows) {
+            d.elements.push_back({9, static_cast<std::uint32_t>(d.vertices.size()), 2});
+            d.loose_vertices.push_back({r.x, r.y, 0, 0});
+            d.vertices.push_back(1);
+            d.vertices.push_back(-static_cast<std::int32_t>(d.loose_vertices.size()));
+        }
+        StructureFile s;
+        std::string why;
+        ASSERT_TRUE(vykx::structure_of_drawing(d, false, s, why)) << why;
+        for (std::size_t e = 0; e < std::size(rows); ++e) {
+            SCOPED_TRACE(rows[e].name);
+            const std::int32_t node = s.connectivity[2 * e + 1];
+            EXPECT_EQ(node, rows[e].near < 0 ? 3 : s.x[1] == rows[e].near ? 2 : 3);
+        }
+    }
+}
+
+// A long row of nodes whose vertices all stand just inside the tolerance, on either
+// side and along every axis: each vertex takes its own node, however near it comes
+// to the next one's neighbourhood.
+TEST(VykxForeignDrawings, EveryRoundedVertexOfARowTakesItsOwnNode) {
+    const int count = 700;
+    vykx::DxfDrawing d;
+    for (int k = 0; k < count; ++k) d.nodes.push_back({k / 7.0, k / 13.0, 0.3, 0});
+    // The model's size is some 100: its tolerance is a little over 1e-7.
+    const double off = 0.9e-7;
+    for (int k = 0; k < count; ++k) {
+        const auto& n = d.nodes[static_cast<std::size_t>(k)];
+        d.elements.push_back({9, static_cast<std::uint32_t>(d.vertices.size()), 2});
+        d.loose_vertices.push_back({n.x + off, n.y - off, n.z + off / 2, 0});
+        d.vertices.push_back(-static_cast<std::int32_t>(d.loose_vertices.size()));
+        d.loose_vertices.push_back({n.x - off, n.y + off, n.z - off / 2, 0});
+        d.vertices.push_back(-static_cast<std::int32_t>(d.loose_vertices.size()));
+    }
+    StructureFile s;
+    std::string why;
+    ASSERT_TRUE(vykx::structure_of_drawing(d, false, s, why)) << why;
+    std::vector<std::int32_t> expected;
+    for (int k = 1; k <= count; ++k) expected.insert(expected.end(), {k, k});
+    EXPECT_EQ(s.connectivity, expected);
 }
 
 // Two 3DFACE quadrilaterals sharing an edge become type 7 superelements whose
