@@ -2,11 +2,11 @@
 # Runs the benchmarks of a built tree and prints one table of every figure they hold
 # to a target: the benchmark, the figure, its value, the target and "met" or "missed".
 # Each benchmark times the median of five runs itself. The quick ones run by default;
-# --all adds the slow ones (the million-element frames and drags, the meshers at more
-# than a million tetrahedra, the solver run, the DXF import of a million hexahedra). Names after the options choose
-# benchmarks instead. The machine's load before and after is printed with the table:
-# a loaded machine stretches the times, and so the ratios that compare a step with
-# one of its own kind hold better than the absolute times.
+# --all adds the slow ones (the million-element frames and drags, the meshers at more than a million
+# tetrahedra, the solver run, the DXF import of a million hexahedra, the scaling of the imports that were
+# quadratic). Names after the options choose benchmarks instead. The machine's load before and after is
+# printed with the table: a loaded machine stretches the times, and so the ratios that compare a step
+# with one of its own kind hold better than the absolute times.
 #   bash scripts/bench.sh [--build DIR] [--all] [name ...]
 # Ends with status 1 when any benchmark missed a target or failed.
 set -uo pipefail
@@ -34,6 +34,8 @@ known=(
   "vykainp|vykainp/vykainp_bench|0|0|"
   "vykans|vykans/vykans_bench|0|0|"
   "vykx_dxf_import|vykx_dxf_import/vykx_dxf_import_bench|1|0|"
+  "dxf_export|dxf_export/dxf_export_bench|1|0|"
+  "scaling|scaling/scaling_bench|1|0|"
   "scene_pass|scene_pass/scene_pass_bench|0|1|"
   "load_first_frame|load_first_frame/load_first_frame_bench|0|1|"
   "mesh_first_frame|mesh_first_frame/mesh_first_frame_bench|0|1|"

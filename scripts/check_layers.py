@@ -6,6 +6,9 @@ every source under src/:
 - GTK, GDK and GL headers are included only in gui/ folders, widgets/ and shell/;
 - the headers of src/vykorvane/shell/ are included only inside shell/;
 - no two folders of src/ include each other, directly or through others (a cycle);
+  a feature of src/vykorvane/ counts together with its gui/ folder (vykorvane/X/gui
+  is vykorvane/X there), so no feature reaches another through its gui/ folder while
+  that one reaches it back;
 
 and that clang-format (the repository's .clang-format) would change no source of
 src/, tests/ and bench/. Every offence is printed with file and line (a cycle with
@@ -54,6 +57,15 @@ def resolve(src, including, name):
     return None
 
 
+def cycle_node(rel_folder):
+    """The node of the cycle check that a folder of src/ belongs to: a feature of
+    src/vykorvane/ with its gui/ folder (and what lies under it) is one node."""
+    parts = rel_folder.split("/")
+    if len(parts) >= 3 and parts[0] == "vykorvane" and parts[2] == "gui":
+        return "/".join(parts[:2])
+    return rel_folder
+
+
 def allowed_toolkit(rel_folder):
     parts = rel_folder.split("/")
     return "gui" in parts or rel_folder.startswith(("vykorvane/widgets", "vykorvane/shell"))
@@ -97,7 +109,8 @@ def folder_cycles(edges):
 def check_includes(root):
     src = os.path.join(root, "src")
     offences = []
-    # folder -> {included folder: first (file, line, name) that includes it}
+    # node -> {included node: first (file, line, name) that includes it}; a node is a
+    # folder, a feature of src/vykorvane/ taken with its gui/ folder (cycle_node)
     edges = {}
     for path in sources(src):
         rel = os.path.relpath(path, src)
@@ -117,8 +130,9 @@ def check_includes(root):
                     offences.append(f"{where}: model/ includes nothing of src/vykorvane/ above it")
             if target_folder.startswith("vykorvane/shell") and not folder.startswith("vykorvane/shell"):
                 offences.append(f"{where}: shell headers are included only inside shell/")
-            if target_folder != folder:
-                edges.setdefault(folder, {}).setdefault(target_folder, (rel, line, name))
+            node, target_node = cycle_node(folder), cycle_node(target_folder)
+            if target_node != node:
+                edges.setdefault(node, {}).setdefault(target_node, (rel, line, name))
     for cycle in folder_cycles(edges):
         arrows = []
         for a in sorted(cycle):

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Makes the pictures of the user manual with the installed program itself.
 
-    python3 scripts/doc_pictures.py [INSTALLATION_ROOT [EXAMPLE ... | manual | mesher | parameters]]
-                                                                                   (default: build/dist)
+    python3 scripts/doc_pictures.py [INSTALLATION_ROOT [EXAMPLE ... | manual | mesher | parameters | beams]]
+                                                                                           (default: build/dist)
 
 For each language a copy of the installation runs on a virtual display of its own
 (Xvfb, no window manager): the start dialog is shot, the cantilever example is opened through it and
@@ -13,7 +13,9 @@ preprocessor panels, the node table, the statistics page, the material page, the
 options. A second start makes a new project, reads the motorcycle crank's surface through the STL
 import's file chooser and meshes it with TetGen in the free mesher's panel (both shot; "mesher" on the
 command line shoots these two alone), and a third opens the crane girder for its element-parameter page
-("parameters" shoots it alone; "manual" all of the user manual's pictures). The pictures replace those
+("parameters" shoots it alone). A fourth solves the crane girder and shows its displacements Y on the
+deflected beams, enlarged, for the user manual's picture of a beam result in its band colours ("beams"
+shoots it alone; "manual" all of the user manual's pictures). The pictures replace those
 under docs/pictures/engl/ and docs/pictures/de/. The worked examples of Help > Examples
 named in EXAMPLES (or on the command line, which then shoots only them) go the same road,
 and their stresses (or the row of RESULT_ROWS) become docs/pictures/<language>/examples/<example>.png for their
@@ -275,6 +277,12 @@ RESULT_ROWS = {"plate_segment": DISPLACEMENT_Z_ROW, "cycle_plate": DISPLACEMENT_
                "electrical_tower": DISPLACEMENT_ROW}
 
 
+# The user manual's beam result: the example (shown by its row of RESULT_ROWS) and the picture.
+# The view list's rows are undeflected, deflected and both; wheel steps down over the view enlarge
+# the model, three of them keep it clear of the legend's text.
+BEAM_RESULT_EXAMPLE, BEAM_RESULT_PICTURE = "crane_girder", "beam_result.png"
+DEFLECTED_STEPS, BEAM_RESULT_WHEEL_STEPS = 1, 3
+
 # Where the projects lie in the pictures.
 PROJECTS = "/home/user/projects"
 
@@ -395,6 +403,10 @@ def main():
         for language in LANGUAGES:
             shoot_element_parameters(dist, language)
         return
+    if examples == ["beams"]:
+        for language in LANGUAGES:
+            shoot_language(dist, language, BEAM_RESULT_EXAMPLE, BEAM_RESULT_PICTURE)
+        return
     for language in LANGUAGES:
         if not examples or manual:
             shoot_language(dist, language)
@@ -402,6 +414,7 @@ def main():
             shoot_free_mesher(dist, language)
         if not examples or manual:
             shoot_element_parameters(dist, language)
+            shoot_language(dist, language, BEAM_RESULT_EXAMPLE, BEAM_RESULT_PICTURE)
         if manual or mesher:
             continue
         for example in examples or EXAMPLES:
@@ -489,8 +502,10 @@ class Session:
                     process.kill()
 
 
-def shoot_language(dist, language, example=None):
-    """The cantilever's three pictures, or with `example` that example's stresses alone."""
+def shoot_language(dist, language, example=None, manual_picture=None):
+    """The cantilever's three pictures, or with `example` that example's stresses alone; with
+    `manual_picture` too, that example's result on the deflected model, enlarged, as that picture of
+    the user manual instead."""
     chooser_title = LANGUAGES[language][1]
     pictures = os.path.join(PICTURES, language)
     os.makedirs(os.path.join(pictures, "examples"), exist_ok=True)
@@ -556,6 +571,24 @@ def shoot_language(dist, language, example=None):
             shoot_road(main_window, keep, STATISTICS_TAB_X[language], NODE_TABLE_ENTRY[language],
                        NODE_TABLE_SHOW[language])
             print("doc_pictures: the user manual's pictures in docs/pictures/%s/" % language)
+        elif manual_picture:
+            # The view list's first row, then down to "deflected"; the model enlarged about
+            # the middle of the view, where it stands.
+            views = lists[1]
+            click(views[0] + views[2] // 2, views[1] + 6)
+            time.sleep(1)
+            for _ in range(DEFLECTED_STEPS):
+                key(main_window, "Down")
+                time.sleep(0.3)
+            gx, gy, gw, gh = gl_area(main_window)
+            tool("xdotool", "mousemove", str(gx + gw // 2), str(gy + gh // 2))
+            for _ in range(BEAM_RESULT_WHEEL_STEPS):
+                tool("xdotool", "click", "5")
+                time.sleep(0.3)
+            tool("xdotool", "mousemove", "1270", "1015")
+            time.sleep(2)
+            shoot_when_still(main_window, os.path.join(pictures, manual_picture))
+            print("doc_pictures: %s in docs/pictures/%s/" % (manual_picture, language))
         else:
             shoot_when_still(main_window, os.path.join(pictures, "examples", example + ".png"))
             print("doc_pictures: examples/%s.png in docs/pictures/%s/" % (example, language))

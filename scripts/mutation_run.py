@@ -117,13 +117,16 @@ def make_converters(build):
     for name in ("hexahedron8", "hexahedron20", "tetrahedron10", "mixed"):
         aexp_seeds.append(folder_files(os.path.join(fixtures, "vykaexp", name),
                                        ["vyki1.txt", "vyki2.txt", "vyki5.txt", "vyk.dyn"]))
-    ainp_seeds = [{"vyk.inp": read(os.path.join(fixtures, "vykainp", n, "vyk.inp"))} for n in ("hex8", "tet4")]
+    # The settings file of the program folder, without which the converters refuse to run.
+    settings = {"vyk.dyn": read(os.path.join(ROOT, "resources", "program", "vyk.dyn"))}
+    ainp_seeds = [dict(settings, **{"vyk.inp": read(os.path.join(fixtures, "vykainp", n, "vyk.inp"))})
+                  for n in ("hex8", "tet4")]
     for n in ("hexahedron8", "hexahedron20", "tetrahedron10", "mixed"):
-        ainp_seeds.append({"vyk.inp": read(os.path.join(fixtures, "vykaexp", n, "abaqus.inp"))})
-    ans_seeds = [{"vyk.ans": read(os.path.join(fixtures, "vykans", "two_materials.ans"))}]
+        ainp_seeds.append(dict(settings, **{"vyk.inp": read(os.path.join(fixtures, "vykaexp", n, "abaqus.inp"))}))
+    ans_seeds = [dict(settings, **{"vyk.ans": read(os.path.join(fixtures, "vykans", "two_materials.ans"))})]
     nas_seeds = [{"vykg.nas": read(os.path.join(fixtures, "outside", "vykg", "block_" + n + ".nas"))}
                  for n in ("small", "large", "free")]
-    cad_seeds = [{"part.step": read(SCREW)}] if os.path.exists(SCREW) else []
+    cad_seeds = [dict(settings, **{"part.step": read(SCREW)})] if os.path.exists(SCREW) else []
     dxf_seeds = [{"vykx.dxf": exported_drawing(prog("src", "outside", "vykx", "vykx"), example_files)}]
 
     only = lambda *names: (lambda files: [n for n in names if n in files])
@@ -158,10 +161,11 @@ def endless_converters(build, converters):
     """The converters of the damage run and the outside programs that read project
     files, each with one folder of real inputs."""
     prog = lambda *parts: os.path.join(build, *parts)
-    example = folder_files(os.path.join(ROOT, "examples", "cantilever"))
+    settings = {"vyk.dyn": read(os.path.join(ROOT, "resources", "program", "vyk.dyn"))}
+    example = dict(folder_files(os.path.join(ROOT, "examples", "cantilever")), **settings)
     # The free mesher's adapter on the surface the crank example ships, with the limits beside it.
-    surface = {"vyki1.stl": read(os.path.join(ROOT, "examples", "motorcycle-crank", "motorcycle-crank.stl")),
-               "vyk.dyn": read(os.path.join(ROOT, "resources", "program", "vyk.dyn"))}
+    surface = dict(settings, **{"vyki1.stl": read(os.path.join(ROOT, "examples", "motorcycle-crank",
+                                                              "motorcycle-crank.stl"))})
     extra = [Converter("vykr", prog("src", "outside", "vykr", "vykr"), ["-t", "-choly"], [example],
                        lambda files: sorted(files), set(), log="vykr.log"),
              Converter("vykh", prog("src", "outside", "vykh", "vykh"), [], [example],

@@ -13,14 +13,19 @@
 //     over that of the view users start in. Target at most 1.2.
 //  5. Drags (argument "drags"): from a view at rest, the button goes down and each of
 //     24 frames moves the pointer 6 and 4 pixels, turning the view through many bins
-//     of face directions; five drags from five resting views. The longest step of a
-//     drag over its median step (median over the drags; the worst drag printed too):
-//     a step that stutters shows however late in the drag it comes. Target at most
-//     1.5, for the shaded hexahedra in both views, the hexahedra in hidden lines and
-//     the tetrahedra with corner stresses; and the same ratio of the first drag alone,
-//     which a user meets right after the model is drawn. Printed with them: the page
-//     faults of the steps (memory taken fresh from the kernel, a stutter of its own on
-//     a virtual machine) and how long the longest step's threads waited for a core
+//     of face directions; five drags from five resting views. Each step is measured
+//     in the processor time of the process's threads (the drawing thread and GL's
+//     threads that fill the pixels, user and system time): on a machine other
+//     programs load, a step's wall time is mostly its threads waiting for a core. The
+//     longest step of a drag over its median step, in processor time (median over the
+//     drags; the worst drag printed too): a step that stutters shows however late in
+//     the drag it comes. Target at most 1.5, for the shaded hexahedra in both views,
+//     the hexahedra in hidden lines and the tetrahedra with corner stresses; and the
+//     same ratio of the first drag alone, which a user meets right after the model is
+//     drawn. Also held to a target: the page faults of the step that takes the most
+//     (memory taken fresh from the kernel, a stutter of its own on a virtual machine),
+//     at most 256 (a megabyte). Printed beside them and held to nothing: the same
+//     steps in wall time and how long the longest step's threads waited for a core
 //     that other programs held. VYK_BENCH_STEPS in the environment prints every step,
 //     split into the scene handed to GL and the wait for GL to fill it.
 // Every time is the median of five, printed in milliseconds with the ratio; a redraw and
@@ -301,21 +306,29 @@ void report_surface_view(long elements) {
     g_surface_view_state = surface_view_not_built;
 }
 
-// A frame of a drag, split into its parts: the whole step, the scene handed to GL
-// (our own work and GL's binning on this thread, wall and processor time of this
-// thread), the wait for GL's threads to fill the pixels, the page faults of the process
-// during the step (memory taken fresh from the kernel) and how long its threads were
-// ready to run but waited for a core (other programs on the same cores).
+// A frame of a drag, split into its parts: the whole step in wall time and in the
+// processor time of the process's threads, the scene handed to GL (our own work and
+// GL's binning on this thread, wall and processor time of this thread), the wait for
+// GL's threads to fill the pixels, the page faults of the process during the step
+// (memory taken fresh from the kernel) and how long its threads were ready to run but
+// waited for a core (other programs on the same cores).
 struct DragStep {
-    double total = 0, scene = 0, scene_processor = 0, finish = 0, waited = 0;
+    double total = 0, processor = 0, scene = 0, scene_processor = 0, finish = 0, waited = 0;
     long minor_faults = 0;
 };
 
-double thread_processor_milliseconds() {
+double processor_milliseconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
 }
+
+double thread_processor_milliseconds() { return processor_milliseconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// User and system time of every thread of the process: during a step the drawing
+// thread and GL's threads filling the pixels, as nothing else of the benchmark runs
+// then. A fault that takes a page from the kernel counts in it as system time.
+double drawing_processor_milliseconds() { return processor_milliseconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 long process_minor_faults() {
     rusage usage{};
@@ -354,6 +367,7 @@ DragStep drag_frame(double x, double y) {
     DragStep step;
     const double waited = process_run_queue_milliseconds();
     const long faults = process_minor_faults();
+    const double drawing = drawing_processor_milliseconds();
     const double processor = thread_processor_milliseconds();
     const auto start = std::chrono::steady_clock::now();
     render_main_view(width, height);
@@ -361,6 +375,7 @@ DragStep drag_frame(double x, double y) {
     step.scene_processor = thread_processor_milliseconds() - processor;
     glFinish();
     const auto end = std::chrono::steady_clock::now();
+    step.processor = drawing_processor_milliseconds() - drawing;
     step.minor_faults = process_minor_faults() - faults;
     step.waited = process_run_queue_milliseconds() - waited;
     step.scene = std::chrono::duration<double, std::milli>(handed - start).count();
@@ -369,13 +384,26 @@ DragStep drag_frame(double x, double y) {
     return step;
 }
 
+// The median of `values`.
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The longest step of a drag over its median step.
+double longest_over_median(const std::vector<double>& steps) {
+    return *std::max_element(steps.begin(), steps.end()) / median_of(steps);
+}
+
 void report_drags(const char* name, int display, bool surface_view) {
     start_view(display);
     if (surface_view && switch_surface_set() != surface_switch_built) {
         std::fprintf(stderr, "frame_pass_bench: no surface set\n");
         std::exit(1);
     }
-    std::vector<double> ratios, longest_steps, median_steps, longest_waits;
+    // Per drag: the longest/median ratio, the longest and the median step, in processor
+    // and in wall time, and how long the threads of the longest step waited for a core.
+    std::vector<double> ratios, longest_steps, median_steps, wall_ratios, longest_walls, median_walls, longest_waits;
     long faults = 0, most_faults = 0;
     for (int drag = 0; drag < 5; ++drag) {
         // The view at rest after the last drag, drawn once as after the button went up.
@@ -387,52 +415,56 @@ void report_drags(const char* name, int display, bool surface_view) {
         // to where the drag starts): what the program leaves for idle time is done then.
         for (int step = 0; step < 1000 && gtk_events_pending(); ++step) gtk_main_iteration();
         double x = width / 2 - 200 + 80 * drag, y = height / 2 - 150 + 50 * drag;
-        std::vector<double> steps;
+        std::vector<double> steps, walls;
         DragStep longest_step;
         for (int step = 0; step < 24; ++step) {
             const long builds = kept_geometry_builds();
             const DragStep timed = drag_frame(x, y);
-            steps.push_back(timed.total);
-            if (timed.total > longest_step.total) longest_step = timed;
+            steps.push_back(timed.processor);
+            walls.push_back(timed.total);
+            if (timed.processor > longest_step.processor) longest_step = timed;
             faults += timed.minor_faults;
             most_faults = std::max(most_faults, timed.minor_faults);
             if (g_print_steps)
                 std::printf(
-                    "%s: drag %d step %d %.1f ms (scene %.1f ms, %.1f ms of it processor; finish %.1f ms; %ld page "
-                    "faults; threads waited %.1f ms for a core), %ld geometry builds, %ld faces and %ld edges drawn\n",
-                    name, drag, step, timed.total, timed.scene, timed.scene_processor, timed.finish, timed.minor_faults,
-                    timed.waited, kept_geometry_builds() - builds, kept_band_faces_drawn(), kept_mesh_edges_drawn());
+                    "%s: drag %d step %d %.1f ms, %.1f ms processor (scene %.1f ms, %.1f ms of it processor; finish "
+                    "%.1f ms; %ld page faults; threads waited %.1f ms for a core), %ld geometry builds, %ld faces and "
+                    "%ld edges drawn\n",
+                    name, drag, step, timed.total, timed.processor, timed.scene, timed.scene_processor, timed.finish,
+                    timed.minor_faults, timed.waited, kept_geometry_builds() - builds, kept_band_faces_drawn(),
+                    kept_mesh_edges_drawn());
             x += 6;
             y += 4;
         }
-        const double longest = *std::max_element(steps.begin(), steps.end());
-        std::sort(steps.begin(), steps.end());
-        const double middle = steps[steps.size() / 2];
-        ratios.push_back(longest / middle);
-        longest_steps.push_back(longest);
-        median_steps.push_back(middle);
+        ratios.push_back(longest_over_median(steps));
+        longest_steps.push_back(*std::max_element(steps.begin(), steps.end()));
+        median_steps.push_back(median_of(steps));
+        wall_ratios.push_back(longest_over_median(walls));
+        longest_walls.push_back(*std::max_element(walls.begin(), walls.end()));
+        median_walls.push_back(median_of(walls));
         longest_waits.push_back(longest_step.waited);
     }
-    const double worst = *std::max_element(ratios.begin(), ratios.end());
-    // The first drag after the drawing was built meets whatever the frames take for the
-    // first time; the median over the drags would not see it.
-    const double first_drag = ratios.front();
-    std::sort(ratios.begin(), ratios.end());
-    std::sort(longest_steps.begin(), longest_steps.end());
-    std::sort(median_steps.begin(), median_steps.end());
-    std::sort(longest_waits.begin(), longest_waits.end());
     std::printf(
-        "%s: longest step of a drag %.1f ms, median step %.1f ms (24 steps, medians of five drags); worst drag's "
-        "longest/median %.2f\n",
-        name, longest_steps[2], median_steps[2], worst);
+        "%s: processor time of the longest step of a drag %.1f ms, of the median step %.1f ms (24 steps, medians of "
+        "five drags); worst drag's longest/median %.2f\n",
+        name, median_of(longest_steps), median_of(median_steps), *std::max_element(ratios.begin(), ratios.end()));
+    // Wall time: what a user waits, stretched by whatever else the machine runs.
+    std::printf(
+        "%s: wall time of the longest step %.1f ms, of the median step %.1f ms, longest/median %.2f, of the first "
+        "drag %.2f, of the worst %.2f (not held to a target: on a shared machine it measures the other programs)\n",
+        name, median_of(longest_walls), median_of(median_walls), median_of(wall_ratios), wall_ratios.front(),
+        *std::max_element(wall_ratios.begin(), wall_ratios.end()));
     // A step that takes pages fresh from the kernel stutters by the fault; one whose
     // threads waited for a core was held up by other programs on the machine.
     std::printf(
         "%s: %ld page faults in all steps, at most %ld in one; the longest step's threads waited %.1f ms for a core "
         "(median of five drags)\n",
-        name, faults, most_faults, longest_waits[2]);
-    bench::ratio_at_most(name, ratios[2], 1.5);
-    bench::ratio_at_most(std::string(name) + "_first_drag", first_drag, 1.5);
+        name, faults, most_faults, median_of(longest_waits));
+    bench::ratio_at_most(name, median_of(ratios), 1.5);
+    // The first drag after the drawing was built meets whatever the frames take for the
+    // first time; the median over the drags would not see it.
+    bench::ratio_at_most(std::string(name) + "_first_drag", ratios.front(), 1.5);
+    bench::at_most(std::string(name) + "_page_faults", "most in one step", static_cast<double>(most_faults), 256.0);
     if (surface_view) switch_surface_set();
     g_surface_view_state = surface_view_not_built;
     g_drag_kind = drag_rotate;

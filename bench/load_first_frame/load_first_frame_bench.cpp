@@ -5,8 +5,11 @@
 // model arrays to the finished first frame. Against it, the time a fresh process
 // takes to read and parse the same file into memory (the formats reader into its
 // arrays). Prints the medians of five runs of each, their ratio (target at most 3)
-// and the peak resident memory of each view (target at most 300 MB). Run it under
-// xvfb-run -s "-screen 0 1600x1200x24"; an optional argument sets the grid's side.
+// and of each view the peak resident memory up to the first frame (target at most
+// 300 MB) and the resident memory once the main loop has idled for a second after it,
+// when the room made for the next frames is in (target at most 1.35 times what was
+// resident at the first frame). Run it under xvfb-run -s "-screen 0 1600x1200x24"; an
+// optional argument sets the grid's side.
 #define GL_GLEXT_PROTOTYPES 1
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
@@ -36,7 +39,6 @@
 #include <GL/gl.h>
 #include <gtk/gtk.h>
 #include <gtkgl/gtkglarea.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -77,11 +80,33 @@ bool open_window() {
 }
 
 // The seconds of one run in this process and of its reading part (the structure file
-// into the model arrays, for a view); negative seconds when it fails.
+// into the model arrays, for a view), negative seconds when it fails; the resident
+// memory at its end (the first frame) and its peak up to then, and for a view the
+// resident memory after a second of the main loop idle.
 struct Times {
     double seconds = -1;
     double reading = 0;
+    double resident_mb = 0, peak_mb = 0, settled_mb = 0;
 };
+
+// A figure of /proc/self/status in MB ("VmRSS", "VmHWM"), 0 when missing.
+double status_mb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::atof(line.c_str() + key.size() + 1) / 1024.0;
+    return 0;
+}
+
+void note_memory(Times& times) {
+    times.resident_mb = status_mb("VmRSS");
+    times.peak_mb = status_mb("VmHWM");
+}
+
+gboolean quit_main_loop(gpointer /*data*/) {
+    gtk_main_quit();
+    return FALSE;
+}
 
 Times run_once(Run run) {
     if (run == Run::parse) {
@@ -89,7 +114,9 @@ Times run_once(Run run) {
         const ReadResult<StructureFile> file = read_structure_file("vyki1.txt");
         const double elapsed = seconds_since(start);
         if (!file.ok() || file.value().element_total() == 0) return {};
-        return {elapsed, elapsed};
+        Times times{elapsed, elapsed};
+        note_memory(times);
+        return times;
     }
     if (!open_window()) return {};
     set_lit_scene();
@@ -105,16 +132,18 @@ Times run_once(Run run) {
     if (run == Run::surface_view && switch_surface_set() != surface_switch_built) return {};
     render_main_view(width, height);
     glFinish();
-    return {seconds_since(start), reading};
+    Times times{seconds_since(start), reading};
+    note_memory(times);
+    // What the program leaves for idle time after the first frame (the room for the
+    // frames to come) is done while the user looks at it.
+    g_timeout_add(1000, quit_main_loop, nullptr);
+    gtk_main();
+    times.settled_mb = status_mb("VmRSS");
+    return times;
 }
 
-struct Sample {
-    Times times;
-    double peak_mb = 0;
-};
-
-// One run in a fresh child: its time through a pipe, its peak memory from the kernel.
-Sample run_in_child(Run run) {
+// One run in a fresh child, its figures through a pipe.
+Times run_in_child(Run run) {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) return {};
     std::fflush(nullptr);
@@ -126,14 +155,12 @@ Sample run_in_child(Run run) {
         ::_exit(0);
     }
     ::close(pipe_ends[1]);
-    Sample sample;
-    if (::read(pipe_ends[0], &sample.times, sizeof sample.times) != sizeof sample.times) sample.times = {};
+    Times times;
+    if (::read(pipe_ends[0], &times, sizeof times) != sizeof times) times = {};
     ::close(pipe_ends[0]);
     int status = 0;
-    struct rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || status != 0) return {};
-    sample.peak_mb = usage.ru_maxrss / 1024.0;
-    return sample;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) return {};
+    return times;
 }
 
 double median(std::vector<double> values) {
@@ -152,16 +179,20 @@ int main(int argc, char** argv) {
     write_hexahedron_grid_file("vyki1.txt", cells);
 
     const Run runs[] = {Run::parse, Run::default_view, Run::surface_view};
-    std::vector<double> seconds[3], readings[3], peaks[3];
+    std::vector<double> seconds[3], readings[3], peaks[3], residents[3], settled_mb[3], settled[3];
     bool failed = false;
     // The three runs in turns, so that each sees the same load of the machine.
     for (int round = 0; round < 5 && !failed; ++round)
         for (int k = 0; k < 3; ++k) {
-            const Sample sample = run_in_child(runs[k]);
-            failed = failed || sample.times.seconds < 0;
-            seconds[k].push_back(sample.times.seconds);
-            readings[k].push_back(sample.times.reading);
-            peaks[k].push_back(sample.peak_mb);
+            const Times times = run_in_child(runs[k]);
+            failed = failed || times.seconds < 0;
+            seconds[k].push_back(times.seconds);
+            readings[k].push_back(times.reading);
+            peaks[k].push_back(times.peak_mb);
+            residents[k].push_back(times.resident_mb);
+            settled_mb[k].push_back(times.settled_mb);
+            // The settled memory of a run over what it held at its own first frame.
+            settled[k].push_back(times.resident_mb > 0 ? times.settled_mb / times.resident_mb : 0);
         }
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(work);
@@ -175,11 +206,13 @@ int main(int argc, char** argv) {
                 static_cast<long>(cells) * cells * cells, parse * 1000, median(peaks[0]));
     for (int k = 1; k < 3; ++k) {
         std::printf(
-            "%s: load and first frame %.0f ms (the structure file into the model arrays %.0f ms), peak %.0f MB "
-            "(medians of five)\n",
-            names[k], median(seconds[k]) * 1000, median(readings[k]) * 1000, median(peaks[k]));
+            "%s: load and first frame %.0f ms (the structure file into the model arrays %.0f ms), peak %.0f MB, "
+            "resident at the first frame %.0f MB, a second later %.0f MB (medians of five)\n",
+            names[k], median(seconds[k]) * 1000, median(readings[k]) * 1000, median(peaks[k]), median(residents[k]),
+            median(settled_mb[k]));
         bench::ratio_at_most(names[k], median(seconds[k]) / parse, 3.0);
         bench::at_most(names[k], "peak MB", median(peaks[k]), 300.0);
+        bench::at_most(std::string(names[k]) + "_settled_over_first_frame", "ratio", median(settled[k]), 1.35);
     }
     return bench::exit_status();
 }

@@ -96,6 +96,8 @@ int main() {
     const std::string folder = fs::temp_directory_path() / ("vyk_mesher_bench_" + std::to_string(getpid()));
     fs::create_directories(folder);
     write_box(folder + "/vyki1.stl");
+    // The adapters run in a program folder, which holds "vyk.dyn".
+    std::ofstream(folder + "/vyk.dyn") << "DYNAMIC START\n  LANGUAGE\n    ENGLISH\nDYNAMIC END\n";
     // TetGen: a volume bound of 1.2e-6 in the unit box gives about 1,600,000 tetrahedra.
     bench_adapter("tetgen", VYK_TETGEN_ADAPTER, {"-pa0.0000012lBNEFI", "vyki1.stl"}, folder);
     // NETGEN: maximum size 0.017 gives about 550,000 tetrahedra.

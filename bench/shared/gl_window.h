@@ -1,13 +1,19 @@
 // The window the frame benchmarks draw in: a top-level window holding the main GL
-// area at the given size, shown and made current. false when no GL context is had.
+// area at the given size, shown and made current, the result readers installed in the
+// view as the shell does it. false when no GL context is had.
 #pragma once
 
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/gui/gl_area.h"
 
 #include <gtk/gtk.h>
 #include <gtkgl/gtkglarea.h>
 
 inline bool open_gl_window(int width, int height) {
+    // The result readers as the shell installs them with the main window.
+    g_result_reading_hooks.refresh_displayed_results = refresh_displayed_results;
+    g_result_reading_hooks.displayed_results_ready = displayed_results_ready;
+    g_result_reading_hooks.load_result_for_display = load_result_for_display;
     int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,  GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
                         1,           GDK_GL_DEPTH_SIZE, 16, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -26,7 +26,8 @@ namespace bench {
 struct ProcessRun {
     int status = -1;  // the exit status, 128 + the signal, or -1 when it did not start
     double milliseconds = 0;
-    double peak_mb = 0;  // the largest resident set, in MiB
+    double cpu_milliseconds = 0;  // user and system time: what the run computed, not what it waited
+    double peak_mb = 0;           // the largest resident set, in MiB
 };
 
 // A child started by posix_spawn runs in this process's memory until its exec, and the
@@ -63,6 +64,8 @@ inline ProcessRun run_fresh_process(const std::string& program, const std::vecto
         if (::wait4(child, &status, 0, &usage) == child) {
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             run.peak_mb = usage.ru_maxrss / 1024.0;
+            run.cpu_milliseconds = 1000.0 * (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
         }
     }
     run.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

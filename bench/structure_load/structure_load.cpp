@@ -4,12 +4,7 @@
 // runs of each, in milliseconds, and their ratio.
 #include "hexahedron_grid_file.h"
 #include "bench_verdict.h"
-#include "platform/file_commands.h"
-#include "vykorvane/model/dimension_limits.h"
-#include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/program_log.h"
-#include "vykorvane/model/state_flags.h"
-#include "vykorvane/model/structure_loading.h"
+#include "structure_read_timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,21 +33,6 @@ double time_plain_read(const std::string& path, long& lines) {
     return seconds_since(start);
 }
 
-double time_structure_read(const std::string& path) {
-    const auto start = std::chrono::steady_clock::now();
-    g_structure_file = std::fopen(path.c_str(), "r");
-    g_structure_loaded = flag_off;
-    const int result = read_structure_file();
-    std::fclose(g_structure_file);
-    g_structure_file = nullptr;
-    const double elapsed = seconds_since(start);
-    if (result != 0) {
-        std::fprintf(stderr, "structure_load: read_structure_file returned %d\n", result);
-        std::exit(1);
-    }
-    return elapsed;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,8 +40,7 @@ int main(int argc, char** argv) {
     const fs::path work = fs::temp_directory_path() / ("vyk-bench-structure-" + std::to_string(::getpid()));
     fs::create_directories(work);
     fs::current_path(work);
-    platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", "vyk.dyn");
-    if (open_log_and_read_language() != 0 || read_dimension_file() != 0 || alloc_model_memory(0) != 0) {
+    if (!bench::set_up_structure_load(VYK_SOURCE_DIR)) {
         std::fprintf(stderr, "structure_load: the shipped vyk.dyn cannot be read or allocated\n");
         return 1;
     }
@@ -71,7 +50,7 @@ int main(int argc, char** argv) {
     std::vector<double> plains, parses;
     for (int round = 0; round < 5; ++round) {
         plains.push_back(time_plain_read("vyki1.txt", lines));
-        parses.push_back(time_structure_read("vyki1.txt"));
+        parses.push_back(bench::time_structure_read("vyki1.txt"));
     }
     std::sort(plains.begin(), plains.end());
     std::sort(parses.begin(), parses.end());

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "abaqus_slab_deck.h"
 #include "bench_verdict.h"
 #include "import_against_read.h"
 
@@ -82,45 +83,6 @@ void write_deck(const fs::path& path, int n) {
             "*Output, field, variable=PRESELECT\n*End Step\n";
 }
 
-// A slab of 400 x 200 x 2 nodes (160,000) in eight-node bricks, fixed at every node:
-// one *Boundary line per node, or one line naming a node set of all of them.
-void write_boundary_deck(const fs::path& path, bool line_per_node) {
-    std::ofstream deck(path, std::ios::binary);
-    const int nx = 400, ny = 200;
-    auto node = [&](int i, int j, int k) { return 1 + i + nx * j + nx * ny * k; };
-    deck << "*Heading\n*Part, name=Slab\n*Node\n";
-    char line[128];
-    for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                const int length = std::snprintf(line, sizeof line, "%d, %d., %d., %d.\n", node(i, j, k), i, j, k);
-                deck.write(line, length);
-            }
-    deck << "*Element, type=C3D8\n";
-    long long element = 0;
-    for (int j = 0; j + 1 < ny; ++j)
-        for (int i = 0; i + 1 < nx; ++i) {
-            const int length =
-                std::snprintf(line, sizeof line, "%lld, %d, %d, %d, %d, %d, %d, %d, %d\n", ++element, node(i, j, 0),
-                              node(i + 1, j, 0), node(i + 1, j + 1, 0), node(i, j + 1, 0), node(i, j, 1),
-                              node(i + 1, j, 1), node(i + 1, j + 1, 1), node(i, j + 1, 1));
-            deck.write(line, length);
-        }
-    const int nodes = nx * ny * 2;
-    deck << "*Nset, nset=Fixed, generate\n 1, " << nodes << ", 1\n*Nset, nset=Loaded\n " << nodes << ",\n"
-         << "*End Part\n*Material, name=Stahl\n*Elastic\n210000., 0.3\n*Step, name=Last\n*Static\n1., 1., 1e-05, 1.\n"
-         << "*Boundary\n";
-    if (line_per_node) {
-        for (int n = 1; n <= nodes; ++n) {
-            const int length = std::snprintf(line, sizeof line, "%d, 1, 3\n", n);
-            deck.write(line, length);
-        }
-    } else {
-        deck << "Fixed, 1, 3\n";
-    }
-    deck << "*Cload\nLoaded, 3, -1000.\n*End Step\n";
-}
-
 // A fresh vykainp process in `folder`.
 bench::ProcessRun run_import(const fs::path& folder) {
     return bench::run_fresh_process(VYKAINP_PROGRAM, {}, folder, folder / "vykainp.log");
@@ -135,8 +97,8 @@ int main(int argc, char** argv) {
         fs::create_directories(folder / "lines");
         fs::create_directories(folder / "set");
         write_deck(folder / "vyk.inp", argc > 3 ? std::atoi(argv[3]) : 56);
-        write_boundary_deck(folder / "lines" / "vyk.inp", true);
-        write_boundary_deck(folder / "set" / "vyk.inp", false);
+        write_abaqus_slab_deck(folder / "lines" / "vyk.inp", 400, 200, SlabBoundary::line_per_node);
+        write_abaqus_slab_deck(folder / "set" / "vyk.inp", 400, 200, SlabBoundary::one_set);
         return 0;
     }
     const int n = argc > 1 ? std::atoi(argv[1]) : 56;  // 56^3 * 6 = 1,053,696 tetrahedra
@@ -146,6 +108,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path folder(pattern);
+    // vykainp runs in a folder that holds the limits and language, as the program folder does.
+    const fs::path limits = fs::path(VYK_SOURCE_DIR) / "resources" / "program" / "vyk.dyn";
+    fs::copy_file(limits, folder / "vyk.dyn");
     write_deck(folder / "vyk.inp", n);
     std::cout << "Deck: " << 6LL * n * n * n << " tetrahedra, " << fs::file_size(folder / "vyk.inp") << " bytes\n";
 
@@ -161,8 +126,10 @@ int main(int argc, char** argv) {
     const fs::path lines_folder = folder / "lines", set_folder = folder / "set";
     fs::create_directory(lines_folder);
     fs::create_directory(set_folder);
-    write_boundary_deck(lines_folder / "vyk.inp", true);
-    write_boundary_deck(set_folder / "vyk.inp", false);
+    fs::copy_file(limits, lines_folder / "vyk.dyn");
+    fs::copy_file(limits, set_folder / "vyk.dyn");
+    write_abaqus_slab_deck(lines_folder / "vyk.inp", 400, 200, SlabBoundary::line_per_node);
+    write_abaqus_slab_deck(set_folder / "vyk.inp", 400, 200, SlabBoundary::one_set);
     int lines_status = run_import(lines_folder).status, set_status = run_import(set_folder).status;
     std::vector<double> per_line, per_set;
     for (int round = 0; round < 5; ++round) {

@@ -261,15 +261,17 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
             return usage_refused;
         }
     }
-    if (program.needs_dimensions && !platform::file_exists(dimensions)) {
-        std::fprintf(stderr,
-                     de ? "%s: \"%s\" fehlt im Arbeitsverzeichnis %s; das Programm laeuft im "
-                          "Programmverzeichnis der Installation\n"
-                        : "%s: \"%s\" is missing in the working folder %s; the program runs in the "
-                          "installation's program folder\n",
-                     program.name, file_name::dimensions, platform::resolved_path(folder).c_str());
-        if (program.earlier_output) platform::delete_file(platform::in_folder(folder, program.earlier_output));
-        return 1;
+    if (program.needs_dimensions) {
+        // Named by its whole path: a program started in the wrong folder is the usual cause.
+        const std::string resolved = platform::resolved_path(folder);
+        const std::string refusal = dimension_file_refusal(
+            resolved.empty() ? dimensions : platform::in_folder(resolved, file_name::dimensions));
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "%s: %s; the program runs in the installation's program folder, which holds \"%s\"\n",
+                         program.name, refusal.c_str(), file_name::dimensions);
+            if (program.earlier_output) platform::delete_file(platform::in_folder(folder, program.earlier_output));
+            return dimensions_unreadable;
+        }
     }
     platform::LockFile lock;
     if (program.one_run_per_folder && !platform::LockFile::held_by_inheritance(folder, file_name::run_lock) &&

@@ -69,7 +69,8 @@ bool says_failed(const std::vector<std::string>& errors);
 // arguments prints the usage to standard output and returns 0 without running it; a
 // call that does not fit the program's words is refused with the word at fault and
 // the usage on standard error (status `usage_refused`), before anything is touched; a
-// missing "vyk.dyn" that the program needs is named on standard error (status 1); a
+// "vyk.dyn" that the program needs and cannot read is named on standard error with its
+// path and the cause, in English (status `dimensions_unreadable`); a
 // program of one_run_per_folder whose folder's run lock another process holds is
 // refused naming that process (status `folder_busy`), before anything is touched. The
 // temporary files a killed run left of the program's outputs are removed next.
@@ -78,6 +79,9 @@ bool says_failed(const std::vector<std::string>& errors);
 // read, or that the log could not be written), the error lines of its standard output
 // and log (or its closing lines) go to standard error, and the status is the body's,
 // or 1 when the body returned 0.
+// The status of a run refused for want of a readable "vyk.dyn", the same for every
+// program: that of vykaexp, whose callers already take 1 for an unusable "vyk.dyn".
+constexpr int dimensions_unreadable = 1;
 // The status of a refused call: apart from every status the programs give themselves.
 constexpr int usage_refused = 64;
 // The status of a run refused because another one holds the working folder's run lock.

@@ -5,6 +5,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -153,6 +154,19 @@ int dimension_file_language(const std::string& path) {
     const ReadResult<DimensionFile> file = load_dimension_file(path);
     if (file && file->language == language_german) return language_german;
     return language_english;
+}
+
+std::string dimension_file_refusal(const std::string& path) {
+    if (std::FILE* file = platform::open_input_file(path)) {
+        std::fclose(file);
+        return "";
+    }
+    const int error = errno;
+    // A folder, a pipe or a file beyond the input limit is named as what it is; the
+    // system's words say the rest (a missing file, one without read permission).
+    std::string cause = error == EINVAL || error == EFBIG ? platform::input_file_refusal(path) : "";
+    cause = cause.empty() ? error_reason(error) : "it " + cause;
+    return "cannot read " + path + " (" + cause + ")";
 }
 
 void set_dimension_language(DimensionFile& file, int language) {

@@ -85,6 +85,12 @@ DimensionLimits converter_limits(const DimensionFile& file);
 // language word says German, and English for a file that cannot be read.
 int dimension_file_language(const std::string& path);
 
+// Why a program that cannot work without the dimension file at `path` must stop: ""
+// when the file can be read, else the path and the cause, "cannot read
+// /opt/vyk/bin/vyk.dyn (No such file or directory)". In English: the language is a word
+// of the very file that could not be read.
+std::string dimension_file_refusal(const std::string& path);
+
 // Puts `language` on the line after the line after each language heading
 // ("LANGUAGE", "SPRACHE" or "Language"), keeping every other line.
 void set_dimension_language(DimensionFile& file, int language);

@@ -1,6 +1,7 @@
 #include "formats/element_types.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 
 namespace {
@@ -91,6 +92,57 @@ std::vector<ElementTypeFacts> build_facts() {
     for (int plane : {plane_triangle6, plane_triangle3, plane_stress8, torus8, truss_plane, plane_stress12, torus12,
                       beam_plane, plane_stress_triangle6, torus_triangle6})
         t[plane].plane = true;
+
+    // The condition panel's lists.
+    const auto list = [&t](ConditionList list, std::initializer_list<int> types) {
+        for (int type : types) t[type].condition_list = list;
+    };
+    list(solid_conditions,
+         {hexahedron8, hexahedron20, tetrahedron10, tetrahedron4, plate6, plate16, plate8, shell16, wedge12, shell8});
+    list(space_beam_conditions, {beam_space, shaft});
+    list(space_truss_conditions, {truss_space});
+    list(plane_beam_conditions, {beam_plane});
+    list(plane_truss_conditions, {truss_plane});
+    list(plane_conditions,
+         {plane_triangle6, plane_triangle3, plane_stress8, torus8, plane_stress12, torus12, plane_stress_triangle6,
+          torus_triangle6});
+    list(plate_conditions, {shell6});
+    for (int ring : {plane_triangle3, torus8, torus12, torus_triangle6}) t[ring].ring_conditions = true;
+    // Beams, shafts and trusses carry no pressure; nor does the ring list of the 3-node
+    // triangle.
+    for (ElementTypeFacts& f : t)
+        f.pressure_condition = f.condition_list == solid_conditions || f.condition_list == plane_conditions ||
+            f.condition_list == plate_conditions;
+    t[plane_triangle3].pressure_condition = false;
+
+    // The face slots of the pressures.
+    const auto slots_of = [&t](ElementTypeFacts::PressureSlot slot, std::initializer_list<int> types) {
+        slot.stores = true;
+        for (int type : types) t[type].pressure_slot = slot;
+    };
+    slots_of({4, 4, 4}, {hexahedron8, plane_stress12, torus12});
+    slots_of({8, 8, 4}, {hexahedron20, shell16, shell8});
+    slots_of({8, 8, 8}, {plate8});
+    slots_of({6, 6, 6}, {tetrahedron10, wedge12, shell6});
+    slots_of({3, 3, 3}, {plane_stress8, torus8, plane_stress_triangle6, torus_triangle6, tetrahedron4, plate6});
+    slots_of({0, 0, 0}, {plate16});
+    for (int plane_edge : {plane_stress8, torus8, plane_stress_triangle6, torus_triangle6})
+        t[plane_edge].pressure_slot.oriented_edge = true;
+
+    // The superelements of the mapped mesher: bricks into bricks, plane and ring
+    // quadrilaterals into their 8-node kind, the 8-node plate into plates, the shell
+    // into shells.
+    const auto meshed_into = [&t](std::initializer_list<int> targets, std::initializer_list<int> types) {
+        for (int type : types) {
+            t[type].mesh_target_count = 0;
+            for (int target : targets) t[type].mesh_targets[t[type].mesh_target_count++] = target;
+        }
+    };
+    meshed_into({hexahedron8, hexahedron20}, {hexahedron8, hexahedron20});
+    meshed_into({plane_stress8}, {plane_stress8, plane_stress12});
+    meshed_into({torus8}, {torus8, torus12});
+    meshed_into({plate16, plate8}, {plate8});
+    meshed_into({shell16}, {shell16});
     return t;
 }
 
@@ -99,6 +151,12 @@ std::vector<ElementTypeFacts> build_facts() {
 const ElementTypeFacts& element_type_facts(int type) {
     static const std::vector<ElementTypeFacts> table = build_facts();
     return is_element_type(type) ? table[static_cast<std::size_t>(type)] : table[0];
+}
+
+bool meshes_into(int super_type, int target) {
+    const ElementTypeFacts& facts = element_type_facts(super_type);
+    return std::find(facts.mesh_targets, facts.mesh_targets + facts.mesh_target_count, target) !=
+        facts.mesh_targets + facts.mesh_target_count;
 }
 
 bool is_imported_as(std::string_view name, int type) {

@@ -66,6 +66,19 @@ enum class ElementShape {
     wedge12,
 };
 
+// The kind lists of the condition panel, by their family numbers (condition_application):
+// which conditions a model of one type is offered.
+enum ConditionList : int {
+    no_condition_list = 0,
+    solid_conditions = 1,  // solids, shells and plates
+    space_beam_conditions = 2,
+    space_truss_conditions = 3,
+    plane_beam_conditions = 4,
+    plane_truss_conditions = 5,
+    plane_conditions = 6,  // plane and ring elements
+    plate_conditions = 7,  // the 6-node shell
+};
+
 // The facts of one element type.
 struct ElementTypeFacts {
     int node_count = 0;
@@ -90,6 +103,29 @@ struct ElementTypeFacts {
     const char* import_names = "";
     // Solid elements: 8- and 20-node hexahedra and both tetrahedra.
     bool solid = false;
+    // The kind list the condition panel shows for a model of this type alone.
+    ConditionList condition_list = no_condition_list;
+    // The plane list in a ring's directions r and z: the rings and the 3-node triangle.
+    bool ring_conditions = false;
+    // The list offers a pressure.
+    bool pressure_condition = false;
+    // How the window keeps a pressure face of an element in its six face slots: the
+    // node entries of a slot (`stride`), those written on add and those compared on
+    // delete. Without `stores` the type keeps no face; the 16-node plate stores the
+    // flag and pressure alone (stride 0).
+    struct PressureSlot {
+        int stride = 0;
+        int stored = 0;
+        int matched = 0;
+        bool stores = false;
+        // A plane edge is turned so that its element lies on the left.
+        bool oriented_edge = false;
+    } pressure_slot;
+    // A superelement: the types the mapped mesher divides one of this type into
+    // (ascending). None for a type that it does not mesh: neither vykn nor the
+    // window takes a rule over such an element.
+    int mesh_targets[2] = {};
+    int mesh_target_count = 0;
 };
 
 // The facts of `type`; a number that is no element type gets the facts of none
@@ -113,6 +149,13 @@ inline bool is_line_type(int type) { return element_family(type) == ElementFamil
 // true when `name`, one element name of another program's file in any case, is among
 // those that imports bring in as `type` ("CTETRA" for both tetrahedra).
 bool is_imported_as(std::string_view name, int type);
+
+// true when the mapped mesher meshes a superelement of `super_type` into elements of
+// `target`.
+bool meshes_into(int super_type, int target);
+
+// true for the types the mapped mesher takes as superelements.
+inline bool is_superelement(int type) { return element_type_facts(type).mesh_target_count > 0; }
 
 // Nodes of an element of `type`, or 0 for a number that is no element type.
 inline int element_node_count(int type) { return element_type_facts(type).node_count; }

@@ -4,6 +4,8 @@
 
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
+#include "platform/file_commands.h"
+#include "platform/program_folder.h"
 
 namespace {
 
@@ -179,6 +181,13 @@ std::string default_environment_text(int language) {
         "PATH   P02_PLAYER    xdg-open\n"
         "PATH   P03_BROWSER   xdg-open\n"
         "\n";
+    return text;
+}
+
+std::string installation_environment_text(int language) {
+    std::string text = default_environment_text(language);
+    if (platform::file_exists(platform::installation_root() + "/addons/vykei/vykei"))
+        text += "ADDONS   vykei   ../../addons/vykei/\n";
     return text;
 }
 

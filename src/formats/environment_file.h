@@ -57,6 +57,12 @@ bool set_environment_flag(EnvironmentFile& file, const std::string& first, const
 // The file written at the first start, with `language` on its LANG line.
 std::string default_environment_text(int language);
 
+// The environment file a fresh installation starts with, in `language`: the default
+// text, and an ADDONS line for each add-on program the installation ships (vykei), so
+// that its simulation type is offered. The program's first start and vykenviro both
+// write it.
+std::string installation_environment_text(int language);
+
 // The text of the file's lines.
 std::string environment_file_text(const EnvironmentFile& file);
 

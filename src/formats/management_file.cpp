@@ -2,6 +2,7 @@
 
 #include "platform/input_file.h"
 
+#include "formats/simulation_case.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -338,14 +339,19 @@ std::string short_manage_layout(const ManageSettings& settings) {
     return out;
 }
 
-std::string full_manage_layout(const FullManageValues& v) {
-    std::string out;
+namespace {
+
+// The parts of the full layout, each appended to `out`; its lines keep their own
+// spacing and comments, unlike those of the short layout.
+void append_full_header(std::string& out) {
     add_line(out, "DYNAMIC START");
     add_line(out, ruler);
     add_line(out, "Vykorvane version 1 / Vykorvane Version 1");
     add_line(out, ruler);
     add_line(out, "");
+}
 
+void append_full_global_section(std::string& out, const FullManageValues& v) {
     add_title(out, "GLOBAL");
     add_line(out, "");
     add_line(out, "GLOBAL START");
@@ -358,7 +364,9 @@ std::string full_manage_layout(const FullManageValues& v) {
     add_line(out, "  LOADADD\t\t\t0");
     add_line(out, "GLOBAL END  ");
     add_line(out, "");
+}
 
+void append_full_solver_section(std::string& out, const FullManageValues& v) {
     add_title(out, "LINEAR SOLVER");
     add_line(out, "");
     add_line(out, "SOLVER START");
@@ -374,7 +382,9 @@ std::string full_manage_layout(const FullManageValues& v) {
     add_line(out, "  DUMPMAX    " + format_long(v.DUMPMAX) + "\t\t\t//memory (mb) used in OOC mode (PARDISO)");
     add_line(out, "SOLVER END");
     add_line(out, "");
+}
 
+void append_full_stress_section(std::string& out, const FullManageValues& v) {
     add_title(out, "STRESS");
     add_line(out, "  ");
     add_line(out, "STRESS START ");
@@ -383,61 +393,84 @@ std::string full_manage_layout(const FullManageValues& v) {
     add_line(out, "  ISFLAG       " + format_long(v.ISFLAG) + "\t\t//von Mises or other type of stresses");
     add_line(out, "STRESS END");
     add_line(out, "");
+}
 
-    if (v.SIMCASE == 2) {
-        add_title(out, "NONLINEAR SOLVER");
-        add_line(out, "");
-        add_line(out, "NONLINEAR START");
-        static const char* const nonlinear_lines[] = {
-            "  NLFLAG                   1\t\tsolutiontyp 1: NV, 2:mNV",
-            "  NLAERH                   1\t\tloadsteps",
-            "  MAXNLIT               1000\t\tmax. iteration nl",
-            "  TOL                  1E-08\t\tresiduum nl",
-            "  DELTA                0.001\t\tstep numerical differentation",
-            "  MODN_STEP                1\t\tnumber of step in nl",
-            "  UPDATE                   0",
-            "  LFLAG                    1\t\tsolvertyp lineare",
-            "  SFLAG                    1\t\tsym. tangente matrix 1: yes",
-            "  AUTOGAUSS\t            0\t\tautomatic step to gauss solver",
-            "  PLOTFLAG\t\t\t\t\t0\t\tvideogeneartion",
-            "  DIFF_FLAG                0\t\tdifferationflag",
-            "  OUTPUTFLAG               1",
-            "  OUT_DEFGRAD              0",
-            "  OUT_LAMBDA               1",
-            "  OUT_PK1S                 0",
-            "  OUT_PK2S                 0",
-            "  OUT_CMAT                 0",
-            "  OUT_EPSILON              0",
-            "  OUT_ENERGIE              0",
-            "  OUT_INT9OFFS             1",
-            "  OUT_INT12OFFS            0",
-            "  OUT_INT36OFFS            0",
-            "  PARSP                    1",
-            "  OUT_GESKRAEFTE           1",
-        };
-        for (const char* line : nonlinear_lines) add_line(out, line);
-        add_line(out, "NONLINEAR END");
-        add_line(out, "");
-    } else if (v.SIMCASE == 3) {
-        add_title(out, "FREE VIBRATION");
-        add_line(out, "  ");
-        add_line(out, "VIBRATION START ");
-        add_line(out, "  MAXITEI      10000\t\t\t//maximum iteration");
-        add_line(out, "  EIGNUM      5\t\t\t//number of eigenvalues");
-        add_line(out, "  EIGEPS      " + format_lg(v.EIGEPS) + "\t\t//residuum");
-        add_line(out, "  EIGDIFF     " + format_lg(v.EIGDIFF) + "\t\t//min distance between eigenvalues");
-        add_line(out, "  EIGSTEP     100\t\t\t//calculation steps");
-        add_line(out, "VIBRATION END");
-        add_line(out, "");
-    } else if (v.SIMCASE == 6) {
-        add_title(out, "CONTACT");
-        add_line(out, "");
-        add_line(out, "CONTACT START");
-        add_line(out, "   CONCASE   0");
-        add_line(out, "  PARTS       0");
-        add_line(out, "CONTACT END");
-        add_line(out, "");
-    }
+// A nonlinear run (SIMCASE 2): fixed values only.
+void append_full_nonlinear_section(std::string& out) {
+    add_title(out, "NONLINEAR SOLVER");
+    add_line(out, "");
+    add_line(out, "NONLINEAR START");
+    static const char* const nonlinear_lines[] = {
+        "  NLFLAG                   1\t\tsolutiontyp 1: NV, 2:mNV",
+        "  NLAERH                   1\t\tloadsteps",
+        "  MAXNLIT               1000\t\tmax. iteration nl",
+        "  TOL                  1E-08\t\tresiduum nl",
+        "  DELTA                0.001\t\tstep numerical differentation",
+        "  MODN_STEP                1\t\tnumber of step in nl",
+        "  UPDATE                   0",
+        "  LFLAG                    1\t\tsolvertyp lineare",
+        "  SFLAG                    1\t\tsym. tangente matrix 1: yes",
+        "  AUTOGAUSS\t            0\t\tautomatic step to gauss solver",
+        "  PLOTFLAG\t\t\t\t\t0\t\tvideogeneartion",
+        "  DIFF_FLAG                0\t\tdifferationflag",
+        "  OUTPUTFLAG               1",
+        "  OUT_DEFGRAD              0",
+        "  OUT_LAMBDA               1",
+        "  OUT_PK1S                 0",
+        "  OUT_PK2S                 0",
+        "  OUT_CMAT                 0",
+        "  OUT_EPSILON              0",
+        "  OUT_ENERGIE              0",
+        "  OUT_INT9OFFS             1",
+        "  OUT_INT12OFFS            0",
+        "  OUT_INT36OFFS            0",
+        "  PARSP                    1",
+        "  OUT_GESKRAEFTE           1",
+    };
+    for (const char* line : nonlinear_lines) add_line(out, line);
+    add_line(out, "NONLINEAR END");
+    add_line(out, "");
+}
+
+// A free vibration (SIMCASE 3).
+void append_full_vibration_section(std::string& out, const FullManageValues& v) {
+    add_title(out, "FREE VIBRATION");
+    add_line(out, "  ");
+    add_line(out, "VIBRATION START ");
+    add_line(out, "  MAXITEI      10000\t\t\t//maximum iteration");
+    add_line(out, "  EIGNUM      5\t\t\t//number of eigenvalues");
+    add_line(out, "  EIGEPS      " + format_lg(v.EIGEPS) + "\t\t//residuum");
+    add_line(out, "  EIGDIFF     " + format_lg(v.EIGDIFF) + "\t\t//min distance between eigenvalues");
+    add_line(out, "  EIGSTEP     100\t\t\t//calculation steps");
+    add_line(out, "VIBRATION END");
+    add_line(out, "");
+}
+
+// A contact run (SIMCASE 6).
+void append_full_contact_section(std::string& out) {
+    add_title(out, "CONTACT");
+    add_line(out, "");
+    add_line(out, "CONTACT START");
+    add_line(out, "   CONCASE   0");
+    add_line(out, "  PARTS       0");
+    add_line(out, "CONTACT END");
+    add_line(out, "");
+}
+
+}  // namespace
+
+std::string full_manage_layout(const FullManageValues& v) {
+    std::string out;
+    append_full_header(out);
+    append_full_global_section(out, v);
+    append_full_solver_section(out, v);
+    append_full_stress_section(out, v);
+    if (v.SIMCASE == simulation_nonlinear_strength)
+        append_full_nonlinear_section(out);
+    else if (v.SIMCASE == simulation_free_vibration)
+        append_full_vibration_section(out, v);
+    else if (v.SIMCASE == simulation_contact)
+        append_full_contact_section(out);
     add_line(out, "DYNAMIC END");
     return out;
 }

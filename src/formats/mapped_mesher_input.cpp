@@ -56,6 +56,12 @@ bool write_mapped_mesher_input(const std::string& path, const std::string& struc
     return write_file_atomically(path, mapped_mesher_input_text(structure_text, rules, element_count));
 }
 
+std::string unfit_rule_text(long element, int super_type, int target, bool german) {
+    const std::string n = std::to_string(element), type = std::to_string(super_type), into = std::to_string(target);
+    return german ? "Element " + n + " vom Typ " + type + " kann nicht in Elemente vom Typ " + into + " vernetzt werden"
+                  : "element " + n + " of type " + type + " cannot be meshed into elements of type " + into;
+}
+
 ReadResult<MappedMesherInput> parse_mapped_mesher_input(const std::string& text, const std::string& name) {
     const std::vector<std::string> lines = lines_of(text);
     if (lines.empty()) return FormatError{name, 0, "the file is empty"};

@@ -30,6 +30,10 @@ std::string mapped_mesher_input_text(const std::string& structure_text, const st
 bool write_mapped_mesher_input(const std::string& path, const std::string& structure_text,
                                const std::vector<MeshRuleText>& rules, long element_count);
 
+// Why a rule cannot go on its element, as vykn says it and the window before starting
+// vykn: "element 3 of type 1 cannot be meshed into elements of type 19".
+std::string unfit_rule_text(long element, int super_type, int target, bool german);
+
 // One rule pair of the file, as vykn reads it.
 struct MeshRuleLine {
     std::int32_t element = 0;

@@ -1,4 +1,5 @@
 #include "formats/result_kinds.h"
+#include "formats/simulation_case.h"
 
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
@@ -59,7 +60,7 @@ const CaseListWords modes = {"Eigenfrequenz",  "Natural frequency", "Frequenz [H
 // The files vykr leaves stand in the order it is judged by: the first one missing
 // names the failure. Binary twins come from older runs or from copies of a project.
 const std::vector<SimulationResults> simulations = {
-    {1,
+    {simulation_linear_strength,
      {{K::prepared_input, D::must_leave},
       {K::prepared_constraints, D::must_leave},
       {K::displacements, D::must_leave},
@@ -75,7 +76,7 @@ const std::vector<SimulationResults> simulations = {
      load_cases},
     // The add-ons of the nonlinear, thermal and topology analyses are not part of the
     // suite: their files come from outside, and nothing here runs them.
-    {2,
+    {simulation_nonlinear_strength,
      {{K::displacements, D::not_written},
       {K::nodal_forces, D::not_written},
       {K::gauss_stresses, D::not_written},
@@ -84,26 +85,26 @@ const std::vector<SimulationResults> simulations = {
      true,
      K::displacements,
      load_steps},
-    {3,
+    {simulation_free_vibration,
      {{K::eigenfrequencies, D::must_leave}, {K::mode_shapes, D::must_leave}, {K::vibration_solver_log, D::may_leave}},
      true,
      K::eigenfrequencies,
      modes},
-    {4,
+    {simulation_static_temperature,
      {{K::temperatures, D::not_written}, {K::thermal_strains, D::not_written}, {K::thermal_forces, D::not_written}},
      true,
      K::temperatures,
      load_cases},
     // The topology view is opened by its own panel, which reads the step count itself.
-    {5,
+    {simulation_topology_optimisation,
      {{K::temperatures, D::not_written}, {K::topology_densities, D::not_written}},
      false,
      K::temperatures,
      load_cases},
-    {6, {}, false, K::displacements, load_cases},
+    {simulation_contact, {}, false, K::displacements, load_cases},
 };
 
-const SimulationResults no_results = {0, {}, false, K::displacements, load_cases};
+const SimulationResults no_results = {simulation_not_chosen, {}, false, K::displacements, load_cases};
 
 bool wanted(const ResultKindFacts& facts, bool with_logs) { return with_logs || facts.role != R::run_log; }
 

@@ -224,9 +224,11 @@ bool write_prepared_constraints_file(const std::string& path, const PreparedCons
     return write_streamed(path, value, put_prepared_constraints);
 }
 
-std::string stress_table_column_titles() {
-    std::string titles = "element point";
-    for (const char* name : {"x", "y", "z", "SXX", "SYY", "SZZ", "SXY", "SXZ", "SYZ", "criterion"}) {
+std::string stress_table_column_titles(bool german) {
+    // The first two titles stand over "%7ld %5ld": 13 characters in either language.
+    std::string titles = german ? "Element Punkt" : "element point";
+    for (const char* name :
+         {"x", "y", "z", "SXX", "SYY", "SZZ", "SXY", "SXZ", "SYZ", german ? "Kriterium" : "criterion"}) {
         const std::size_t length = std::char_traits<char>::length(name);
         titles.append(column - length, ' ');
         titles += name;

@@ -95,8 +95,9 @@ struct StressTableFile {
     std::vector<StressTableRow> rows;
 };
 
-// The column titles that stand over the rows as they are written.
-std::string stress_table_column_titles();
+// The column titles that stand over the rows as they are written, in German or in
+// English as the head above them; the same widths in both.
+std::string stress_table_column_titles(bool german);
 
 ReadResult<StressTableFile> read_stress_table_file(FILE* file, const std::string& name);
 ReadResult<StressTableFile> read_stress_table_file(const std::string& path);

@@ -764,117 +764,156 @@ struct Slot {
     std::vector<char> input;
 };
 
-// The conversion of convert_ascii_stl_text over any source.
-ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& name, const std::string& target,
-                                   int pieces) {
+// Element lines are written in runs of this many elements, a task each.
+constexpr long elements_per_task = 4096;
+
+// What the conversion of one source carries from step to step: the body cut into
+// blocks that each begin at a facet's "normal", the facets before each block, and
+// the error that stopped the writing of a block.
+struct StlConversion {
+    StlConversion(const StlSource& input, const std::string& input_name)
+        : source(input), name(input_name), unreadable{input_name, 0, "cannot be opened"} {}
+    const StlSource& source;
+    const std::string& name;
+    FormatError unreadable;
+    int pieces = 1;
     SolidBody body;
-    if (auto error = find_solid_start(source, name, body)) return *error;
-    const std::size_t size = source.size();
-    const FormatError unreadable{name, 0, "cannot be opened"};
-    if (pieces < 1) {
-        // Large geometries are converted side by side.
-        pieces = size < (8u << 20) ? 1 : worker_threads(4);
-    }
-    // The body in pieces of about 128 kB (at least one per thread). The facets of
-    // a piece are those whose "normal" starts in it: each block of the scan begins
-    // at a facet's "normal", so it reads exactly what the whole scan reads there.
+    std::vector<Sweep> swept;         // what the sweep found in piece k, where block k lies
+    std::vector<std::size_t> bounds;  // block k runs from bounds[k] to bounds[k + 1]
+    std::vector<long> first;          // facets before each block
+    long total = 0;
+    std::vector<std::optional<FormatError>> errors;
+};
+
+// The body in pieces of about 128 kB (at least one per thread). The facets of
+// a piece are those whose "normal" starts in it: each block of the scan begins
+// at a facet's "normal", so it reads exactly what the whole scan reads there.
+// One sweep gives the facets of each piece and its first "normal"; false when the
+// source cannot be read.
+bool sweep_pieces(StlConversion& c) {
     constexpr std::size_t piece_bytes = 1 << 17;
-    const std::size_t span = size - body.from;
+    const std::size_t size = c.source.size();
+    const std::size_t span = size - c.body.from;
     const std::size_t piece_count =
-        std::max<std::size_t>(static_cast<std::size_t>(pieces), (span + piece_bytes - 1) / piece_bytes);
+        std::max<std::size_t>(static_cast<std::size_t>(c.pieces), (span + piece_bytes - 1) / piece_bytes);
     const std::size_t piece_size = std::max<std::size_t>(1, (span + piece_count - 1) / piece_count);
-    auto piece_from = [&](std::size_t k) { return std::min(size, body.from + k * piece_size); };
-    // One sweep gives the facets of each piece and its first "normal".
-    std::vector<Sweep> swept(piece_count);
+    auto piece_from = [&](std::size_t k) { return std::min(size, c.body.from + k * piece_size); };
+    c.swept.assign(piece_count, Sweep());
     std::atomic<bool> failed{false};
-    for_each_index(piece_count, pieces, [&](std::size_t k, std::vector<char>& buffer) {
+    for_each_index(piece_count, c.pieces, [&](std::size_t k, std::vector<char>& buffer) {
         const std::size_t from = piece_from(k), to = piece_from(k + 1);
         if (from >= to) return;
         const std::size_t base = from > 0 ? from - 1 : 0;
         std::string_view text;
-        if (!source.view(base, to + 8 - base, buffer, text)) {
+        if (!c.source.view(base, to + 8 - base, buffer, text)) {
             failed = true;
             return;
         }
-        swept[k] = sweep(text, base, size, from, to);
+        c.swept[k] = sweep(text, base, size, from, to);
     });
-    if (failed) return unreadable;
-    const std::size_t used = piece_count;
-    body.limit = size;
-    // Block k runs from the first "normal" of piece k (block 0 from the body's
-    // start) to the start of block k + 1; a piece without one gives an empty block.
-    std::vector<std::size_t> bounds(used + 1, body.limit);
+    return !failed;
+}
+
+// Block k runs from the first "normal" of piece k (block 0 from the body's
+// start) to the start of block k + 1; a piece without one gives an empty block.
+void bound_blocks(StlConversion& c) {
+    const std::size_t used = c.swept.size();
+    c.body.limit = c.source.size();
+    c.bounds.assign(used + 1, c.body.limit);
     for (std::size_t k = used; k-- > 1;)
-        bounds[k] = std::min(body.limit, swept[k].normals > 0 ? swept[k].first_normal : bounds[k + 1]);
-    bounds[0] = body.from;
-    std::vector<long> first(used + 1, 0);  // facets before each block
-    for (std::size_t k = 0; k < used; ++k) first[k + 1] = first[k] + swept[k].normals;
-    const long total = first[used];
+        c.bounds[k] = std::min(c.body.limit, c.swept[k].normals > 0 ? c.swept[k].first_normal : c.bounds[k + 1]);
+    c.bounds[0] = c.body.from;
+    c.first.assign(used + 1, 0);
+    for (std::size_t k = 0; k < used; ++k) c.first[k + 1] = c.first[k] + c.swept[k].normals;
+    c.total = c.first[used];
+}
+
+// The element lines of run `run` (from 0), and the material-set line behind the last.
+void make_element_run(const StlConversion& c, std::size_t run, std::size_t runs, TextBuffer& out) {
+    const long from = static_cast<long>(run) * elements_per_task + 1;
+    const long to = std::min(c.total, from + elements_per_task - 1);
+    out.advance_to(put_elements(out.room(static_cast<std::size_t>(to - from + 1) * element_room), from, to));
+    if (run + 1 == runs) out.advance_to(put_material_line(out.room(64), c.total));
+}
+
+// The node lines of the facets of block t; false, with the block's error kept, where
+// the scan refuses it.
+bool make_facet_block(StlConversion& c, std::size_t t, Slot& slot) {
+    TextBuffer& out = slot.text;
+    const std::size_t from = c.bounds[t], to = c.bounds[t + 1];
+    // The block and some text behind it, for the numbers of its last facet and
+    // the word that ends it; more where the scan needed all of it.
+    std::optional<Fault> fault;
+    std::string_view text;
+    long scanned = 0;
+    for (std::size_t behind = 1024;; behind *= 4) {
+        if (!c.source.view(from, to - from + behind, slot.input, text)) {
+            c.errors[t] = c.unreadable;
+            return false;
+        }
+        out.clear();
+        out.room(to - from + facet_room);
+        Counter node(4 * c.first[t] + 1);
+        const char* reached = nullptr;
+        fault = scan_facets(text, text.data(), text.data() + (to - from), scanned, reached, [&](const StlFacet& facet) {
+            out.advance_to(put_facet_nodes(out.room(facet_room), node, facet));
+        });
+        if (reached < text.data() + text.size() || from + text.size() == c.source.size()) break;
+    }
+    if (fault) {
+        c.errors[t] = FormatError{c.name, c.source.line_of(from + static_cast<std::size_t>(fault->at - text.data())),
+                                  std::move(fault->message)};
+        return false;
+    }
+    if (scanned == c.swept[t].normals) return true;
+    c.errors[t] = FormatError{c.name, 0,
+                              "the facets (" + std::to_string(scanned) + ") differ from the words \"normal\" (" +
+                                  std::to_string(c.swept[t].normals) + ")"};
+    return false;
+}
+
+// The conversion of convert_ascii_stl_text over any source.
+ReadResult<long> convert_ascii_stl(const StlSource& source, const std::string& name, const std::string& target,
+                                   int pieces) {
+    StlConversion c(source, name);
+    if (auto error = find_solid_start(source, name, c.body)) return *error;
+    if (pieces < 1) {
+        // Large geometries are converted side by side.
+        pieces = source.size() < (8u << 20) ? 1 : worker_threads(4);
+    }
+    c.pieces = pieces;
+    if (!sweep_pieces(c)) return c.unreadable;
+    bound_blocks(c);
+    const std::size_t used = c.swept.size();
 
     // The header, the node lines block by block, the element lines in runs, the
     // material-set line; the first block that meets an error stops the writing.
-    constexpr long elements_per_task = 4096;
     const std::size_t element_tasks =
-        total > 0 ? static_cast<std::size_t>((total + elements_per_task - 1) / elements_per_task) : 0;
-    std::vector<std::optional<FormatError>> errors(used);
+        c.total > 0 ? static_cast<std::size_t>((c.total + elements_per_task - 1) / elements_per_task) : 0;
+    c.errors.resize(used);
     AtomicFileWriter file;
-    if (total > 0) {
+    if (c.total > 0) {
         file.open(target);
         char line[128];
-        file.write(line, static_cast<std::size_t>(put_header(line, total) - line));
+        file.write(line, static_cast<std::size_t>(put_header(line, c.total) - line));
     }
     std::vector<Slot> slots(pieces > 1 ? static_cast<std::size_t>(2 * pieces) : 1);
     const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t t, std::size_t slot_index) {
         Slot& slot = slots[slot_index];
         slot.text.clear();
-        TextBuffer& out = slot.text;
-        if (t >= used) {
-            const long from = static_cast<long>(t - used) * elements_per_task + 1;
-            const long to = std::min(total, from + elements_per_task - 1);
-            out.advance_to(put_elements(out.room(static_cast<std::size_t>(to - from + 1) * element_room), from, to));
-            if (t + 1 == used + element_tasks) out.advance_to(put_material_line(out.room(64), total));
-            return true;
-        }
-        const std::size_t from = bounds[t], to = bounds[t + 1];
-        // The block and some text behind it, for the numbers of its last facet and
-        // the word that ends it; more where the scan needed all of it.
-        std::optional<Fault> fault;
-        std::string_view text;
-        long scanned = 0;
-        for (std::size_t behind = 1024;; behind *= 4) {
-            if (!source.view(from, to - from + behind, slot.input, text)) {
-                errors[t] = unreadable;
-                return false;
-            }
-            out.clear();
-            out.room(to - from + facet_room);
-            Counter node(4 * first[t] + 1);
-            const char* reached = nullptr;
-            fault = scan_facets(
-                text, text.data(), text.data() + (to - from), scanned, reached,
-                [&](const StlFacet& facet) { out.advance_to(put_facet_nodes(out.room(facet_room), node, facet)); });
-            if (reached < text.data() + text.size() || from + text.size() == size) break;
-        }
-        if (fault) {
-            errors[t] = FormatError{name, source.line_of(from + static_cast<std::size_t>(fault->at - text.data())),
-                                    std::move(fault->message)};
-            return false;
-        }
-        if (scanned == swept[t].normals) return true;
-        errors[t] = FormatError{name, 0,
-                                "the facets (" + std::to_string(scanned) + ") differ from the words \"normal\" (" +
-                                    std::to_string(swept[t].normals) + ")"};
-        return false;
+        if (t < used) return make_facet_block(c, t, slot);
+        make_element_run(c, t - used, element_tasks, slot.text);
+        return true;
     };
     const std::function<void(std::size_t, std::size_t)> write = [&](std::size_t, std::size_t slot_index) {
         file.write(slots[slot_index].text.text());
     };
     const std::size_t written = run_in_order(used + element_tasks, pieces, slots.size(), make, write);
     // The writing stops at the first refused block, whose error the whole scan meets first.
-    if (written < used) return *errors[written];
-    if (total == 0) return FormatError{name, last_word_line(source), "the STL holds no facet"};
+    if (written < used) return *c.errors[written];
+    if (c.total == 0) return FormatError{name, last_word_line(source), "the STL holds no facet"};
     if (!file.commit()) return FormatError{target, 0, "cannot be written"};
-    return total;
+    return c.total;
 }
 
 }  // namespace

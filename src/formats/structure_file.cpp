@@ -149,13 +149,14 @@ std::string header_line_refusal(std::string_view line, const StructureHeader& h,
     return structure_counts_refusal(h, line.size(), input_bytes);
 }
 
-// `input_bytes`: the size of the whole input, SIZE_MAX when it is not known (a pipe).
+// The header line, checked before the sink takes its counts. `input_bytes`: the size
+// of the whole input, SIZE_MAX when it is not known (a pipe).
 template <typename Lines>
-StructureReadStatus read_records(Lines& source, const std::string& name, StructureSink& sink, std::size_t input_bytes) {
+StructureReadStatus read_header_record(Lines& source, const std::string& name, StructureSink& sink,
+                                       std::size_t input_bytes, StructureHeader& h) {
     std::string_view line;
     if (!source.next(line)) return fault(StructureFault::bad_header, name, 1, "the file is empty");
 
-    StructureHeader h;
     std::optional<std::int32_t> ihflag;
     const int fields = parse_structure_header(line, h, &ihflag);
     if (fields < 3)
@@ -181,7 +182,14 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
     if (h.dimension != 2 && h.dimension != 3)
         return fault(StructureFault::bad_header, name, 1,
                      "dimension " + std::to_string(h.dimension) + " is neither 2 nor 3");
+    return {};
+}
 
+// The header's count of node lines "number dofs x y [z]".
+template <typename Lines>
+StructureReadStatus read_node_records(Lines& source, const std::string& name, StructureSink& sink,
+                                      const StructureHeader& h) {
+    std::string_view line;
     const bool space = h.dimension == 3;
     for (std::int32_t n = 0; n < h.node_count; ++n) {
         if (!source.next(line))
@@ -197,9 +205,14 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
                              " as numbers");
         if (!sink.on_node(n, number, dofs, x, y, z)) return {StructureFault::stopped, {}};
     }
+    return {};
+}
 
-    if (!sink.on_nodes_end()) return {StructureFault::stopped, {}};
-
+// The header's count of elements, two lines each: "number type", then its nodes.
+template <typename Lines>
+StructureReadStatus read_element_records(Lines& source, const std::string& name, StructureSink& sink,
+                                         const StructureHeader& h) {
+    std::string_view line;
     std::int32_t nodes[max_element_nodes];
     for (std::int32_t e = 0; e < h.element_count; ++e) {
         if (!source.next(line))
@@ -235,9 +248,14 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
         }
         if (!sink.on_element(e, number, type, nodes, count)) return {StructureFault::stopped, {}};
     }
+    return {};
+}
 
-    if (!sink.on_elements_end()) return {StructureFault::stopped, {}};
-
+// The material-set lines up to the end of the input.
+template <typename Lines>
+StructureReadStatus read_material_set_records(Lines& source, const std::string& name, StructureSink& sink,
+                                              const StructureHeader& h) {
+    std::string_view line;
     MaterialSetLine set;
     for (std::int32_t s = 0; source.next(line); ++s) {
         const bool whole = parse_material_line(line, set);
@@ -254,6 +272,21 @@ StructureReadStatus read_records(Lines& source, const std::string& name, Structu
         if (!sink.on_material_set(s, set)) return {StructureFault::stopped, {}};
     }
     return {};
+}
+
+// `input_bytes`: the size of the whole input, SIZE_MAX when it is not known (a pipe).
+template <typename Lines>
+StructureReadStatus read_records(Lines& source, const std::string& name, StructureSink& sink, std::size_t input_bytes) {
+    StructureHeader h;
+    StructureReadStatus status = read_header_record(source, name, sink, input_bytes, h);
+    if (!status.ok()) return status;
+    status = read_node_records(source, name, sink, h);
+    if (!status.ok()) return status;
+    if (!sink.on_nodes_end()) return {StructureFault::stopped, {}};
+    status = read_element_records(source, name, sink, h);
+    if (!status.ok()) return status;
+    if (!sink.on_elements_end()) return {StructureFault::stopped, {}};
+    return read_material_set_records(source, name, sink, h);
 }
 
 // Collects the records into a value.

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
                                    // in a child process, and a child forked beside a thread (the frame's reader of
                                    // standard output) may hang on a lock that thread held: the program writes its
                                    // failures to standard error itself, and the frame leaves its output alone.
-                                   nullptr, false, 0, nullptr, 2, true};
+                                   nullptr, true, 0, nullptr, 2, true};
     program.words = &words;
     const bool german = dimension_file_language(file_name::dimensions) == language_german;
     return console_frame::run(program, argc, argv, ".", [&] { return vykGeoCon_main(argc, argv, german); });

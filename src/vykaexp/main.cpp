@@ -6,7 +6,7 @@
 
 #include "formats/console_frame.h"
 #include "formats/project_file_names.h"
-#include "vykaexp/export_console.h"
+#include "deck/export_console.h"
 #include "vykaexp/vykaexp_run.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "platform/input_file.h"
-#include "vykaexp/deck_writer.h"
-#include "vykaexp/export_materials.h"
-#include "vykaexp/face_loads.h"
-#include "vykaexp/model_readers.h"
+#include "deck/deck_writer.h"
+#include "deck/export_materials.h"
+#include "deck/face_loads.h"
+#include "deck/model_readers.h"
 
 namespace vykaexp {
 
@@ -95,8 +95,7 @@ const char* exit_code_meaning(int code, int language) {
 int vykaexp_main(int argc, const char* const* argv, const std::string& folder, const ExportConsole& console) {
     const std::string dimensions =
         folder.empty() ? std::string(file_name::dimensions) : folder + "/" + file_name::dimensions;
-    const ReadResult<DimensionFile> file = load_dimension_file(dimensions);
-    set_german_messages(!file.ok() || file.value().language != language_english);
+    set_german_messages(dimension_file_language(dimensions) == language_german);
     // The argument is judged before anything is touched: a call the program does not
     // understand leaves the deck of an earlier run where it is.
     if (argc != 2) {

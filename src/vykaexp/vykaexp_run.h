@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "vykaexp/deck_writer.h"
-#include "vykaexp/export_console.h"
-#include "vykaexp/export_model.h"
+#include "deck/deck_writer.h"
+#include "deck/export_console.h"
+#include "deck/export_model.h"
 
 namespace vykaexp {
 

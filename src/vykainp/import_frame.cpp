@@ -113,10 +113,9 @@ int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
 
 int vykainp_main(const std::string& folder, std::ostream& console, const std::string& deck_name) {
     ImportRun run(folder, console, deck_name);
-    // The messages speak the language of the user interface; a folder without a
-    // dimension file that names English gets the German ones the program always wrote.
-    const ReadResult<DimensionFile> dimensions = load_dimension_file(run.path(file_name::dimensions));
-    set_german_messages(!dimensions.ok() || dimensions.value().language != language_english);
+    // The messages speak the language of the user interface, by the rule of every
+    // program of the suite: English unless the dimension file's language word says German.
+    set_german_messages(dimension_file_language(run.path(file_name::dimensions)) == language_german);
     if (!run.open_log()) {
         run.print(
             said("Kann Protokolldatei vykainp.log nicht anlegen!\n", "Cannot create the log file vykainp.log!\n"));

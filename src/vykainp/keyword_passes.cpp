@@ -825,16 +825,12 @@ void name_solver_element(ImportRun& run, const Keyword& block, std::string_view 
     run.report(warning + "\n");
 }
 
-}  // namespace
-
-PassOutcome read_abaqus_elements(ImportRun& run) {
+// The structure file holds one kind of element: the solid blocks give it; blocks of
+// other elements (the surface meshes a mesher writes beside the volume) stay out,
+// named in the warnings.
+PassOutcome choose_solid_kind(ImportRun& run, const std::vector<const Keyword*>& blocks, const ElementKind*& kind) {
     const AbaqusDeck& deck = run.deck;
-    std::vector<const Keyword*> blocks = deck.find("Element");
-    if (blocks.empty()) return PassOutcome::error(import_error_elements);
-    // The structure file holds one kind of element: the solid blocks give it; blocks of
-    // other elements (the surface meshes a mesher writes beside the volume) stay out,
-    // named in the warnings.
-    const ElementKind* kind = nullptr;
+    kind = nullptr;
     const Keyword* first_solid = nullptr;
     for (const Keyword* block : blocks) {
         const std::string_view* type = block->option("type");
@@ -867,6 +863,61 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
                             ? "Zeile %zu: Elementtyp %s wird nicht unterstuetzt (nur C3D4, C3D8, C3D10 und C3D20).\n"
                             : "Line %zu: element type %s is not supported (only C3D4, C3D8, C3D10 and C3D20).\n",
                         deck.line_number(blocks[0]->offset), quoted(*blocks[0]->option("type")).c_str()));
+    return PassOutcome::success();
+}
+
+// The split keeps a linear wedge's nodes but not its stiffness.
+void warn_linear_wedges(ImportRun& run, const Keyword& block, std::string_view type, long long count) {
+    const std::string warning =
+        warning_line(run.deck, block,
+                     text_printf("type=%s: %lld lineare Keile als %lld lineare Tetraeder (C3D4) uebernommen; lineare "
+                                 "Tetraeder sind in Biegung viel steifer, die Verschiebungen werden deutlich zu klein "
+                                 "(besser mit quadratischen Keilen C3D15 vernetzen, die als C3D10 uebernommen werden)",
+                                 std::string(type).c_str(), count, 3 * count),
+                     text_printf("type=%s: %lld linear wedges imported as %lld linear tetrahedra (C3D4); linear "
+                                 "tetrahedra are much stiffer in bending, the displacements come out far too small "
+                                 "(better mesh with quadratic wedges, C3D15, which are imported as C3D10)",
+                                 std::string(type).c_str(), count, 3 * count));
+    run.warnings.push_back(warning);
+    run.report(warning + "\n");
+}
+
+// Reads the element records of the solid blocks in deck order; a block of any other
+// element is named as not imported.
+PassOutcome read_solid_blocks(ImportRun& run, const std::vector<const Keyword*>& blocks, WedgeSplitter& wedges,
+                              FileOrderNumbers& numbers) {
+    const AbaqusDeck& deck = run.deck;
+    std::string problem;
+    for (const Keyword* block : blocks) {
+        const std::string_view type = *block->option("type");
+        if (solid_kind(type) == nullptr) {
+            const std::string warning = warning_line(deck, *block, "wird nicht uebernommen (kein Volumenelement)",
+                                                     "is not imported (no solid element)");
+            run.warnings.push_back(warning);
+            run.report(warning + "\n");
+            continue;
+        }
+        name_solver_element(run, *block, type);
+        const std::size_t before = numbers.size();
+        const long long wedges_before = wedges.wedges;
+        if (!read_element_block(run, *block, solid_nodes(type), wedges, numbers, problem))
+            return run.fail(import_error_elements, problem);
+        if (solid_nodes(type) == 6 && wedges.wedges > wedges_before)
+            warn_linear_wedges(run, *block, type, wedges.wedges - wedges_before);
+        run.elements.blocks.push_back({block->offset, before, numbers.size()});
+    }
+    return PassOutcome::success();
+}
+
+}  // namespace
+
+PassOutcome read_abaqus_elements(ImportRun& run) {
+    const AbaqusDeck& deck = run.deck;
+    std::vector<const Keyword*> blocks = deck.find("Element");
+    if (blocks.empty()) return PassOutcome::error(import_error_elements);
+    const ElementKind* kind = nullptr;
+    PassOutcome outcome = choose_solid_kind(run, blocks, kind);
+    if (!outcome.is_ok()) return outcome;
 
     run.connectivity.clear();
     run.elements = Numbering();
@@ -885,40 +936,10 @@ PassOutcome read_abaqus_elements(ImportRun& run) {
     // A wedge gives three tetrahedra.
     run.connectivity.reserve(most * static_cast<std::size_t>(kind->nodes) * (run.wedges_split ? 3 : 1));
     FileOrderNumbers numbers(most);
-    std::string problem;
-    for (const Keyword* block : blocks) {
-        const std::string_view type = *block->option("type");
-        if (solid_kind(type) == nullptr) {
-            const std::string warning = warning_line(deck, *block, "wird nicht uebernommen (kein Volumenelement)",
-                                                     "is not imported (no solid element)");
-            run.warnings.push_back(warning);
-            run.report(warning + "\n");
-            continue;
-        }
-        name_solver_element(run, *block, type);
-        const std::size_t before = numbers.size();
-        const long long wedges_before = wedges.wedges;
-        if (!read_element_block(run, *block, solid_nodes(type), wedges, numbers, problem))
-            return run.fail(import_error_elements, problem);
-        // The split keeps a linear wedge's nodes but not its stiffness.
-        if (solid_nodes(type) == 6 && wedges.wedges > wedges_before) {
-            const long long count = wedges.wedges - wedges_before;
-            const std::string warning = warning_line(
-                deck, *block,
-                text_printf("type=%s: %lld lineare Keile als %lld lineare Tetraeder (C3D4) uebernommen; lineare "
-                            "Tetraeder sind in Biegung viel steifer, die Verschiebungen werden deutlich zu klein "
-                            "(besser mit quadratischen Keilen C3D15 vernetzen, die als C3D10 uebernommen werden)",
-                            std::string(type).c_str(), count, 3 * count),
-                text_printf("type=%s: %lld linear wedges imported as %lld linear tetrahedra (C3D4); linear "
-                            "tetrahedra are much stiffer in bending, the displacements come out far too small "
-                            "(better mesh with quadratic wedges, C3D15, which are imported as C3D10)",
-                            std::string(type).c_str(), count, 3 * count));
-            run.warnings.push_back(warning);
-            run.report(warning + "\n");
-        }
-        run.elements.blocks.push_back({block->offset, before, numbers.size()});
-    }
+    outcome = read_solid_blocks(run, blocks, wedges, numbers);
+    if (!outcome.is_ok()) return outcome;
     if (numbers.empty()) return PassOutcome::error(import_error_elements);
+    std::string problem;
     if (!number_in_file_order(run, deck, "Element", "Element", numbers, run.elements, problem))
         return run.fail(import_error_elements, problem);
     // Kept for the element blocks' sets and for the messages that name an element.
@@ -953,18 +974,59 @@ bool first_data_line(const AbaqusDeck& deck, const Keyword& block, std::vector<s
     return true;
 }
 
-}  // namespace
-
-PassOutcome read_abaqus_materials(ImportRun& run) {
+// A "*Density" value: only checked, the structure file has no place for it.
+PassOutcome check_density(ImportRun& run, const std::vector<std::string_view>& fields, std::size_t offset) {
     const AbaqusDeck& deck = run.deck;
-    if (deck.find("Elastic").empty())
+    double density = 0.0;
+    if (fields.empty() || !parse_real(fields[0], density) || density < 0.0)
         return run.fail(import_error_materials,
-                        text_printf(german() ? "%s: kein Material mit *Elastic.\n" : "%s: no material with *Elastic.\n",
-                                    run.deck_name()));
+                        text_printf(german() ? "%s, Zeile %zu: Dichte %s ist keine Zahl ab 0.\n"
+                                             : "%s, line %zu: density %s is no number from 0 up.\n",
+                                    deck.file_of(offset).c_str(), deck.line_number(offset),
+                                    quoted(fields.empty() ? std::string_view() : fields[0]).c_str()));
+    return PassOutcome::success();
+}
+
+// Young's modulus and Poisson's ratio of an "*Elastic" block whose first data line
+// holds `fields`.
+PassOutcome read_elastic(ImportRun& run, const Keyword& block, const std::vector<std::string_view>& fields,
+                         std::size_t offset, DeckMaterial& material) {
+    const AbaqusDeck& deck = run.deck;
+    // Only an isotropic material has a place in the structure file; the
+    // constants of another would be read as E and nu.
+    const std::string_view* type = block.option("type");
+    if (type != nullptr && !equal_ignoring_case(*type, "ISOTROPIC") && !equal_ignoring_case(*type, "ISO"))
+        return run.fail(
+            import_error_materials,
+            text_printf(german()
+                            ? "%s, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe.\n"
+                            : "%s, line %zu: *Elastic, type=%s is not supported, only isotropic materials are.\n",
+                        deck.file_of(block.offset).c_str(), deck.line_number(block.offset), quoted(*type).c_str()));
+    if (fields.size() < 2 || !parse_real(fields[0], material.young) || !parse_real(fields[1], material.poisson))
+        return run.fail(
+            import_error_materials,
+            text_printf(german() ? "%s, Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder "
+                                   "sind fehlerhaft.\n"
+                                 : "%s, line %zu: Young's modulus and Poisson's ratio are missing or wrong.\n",
+                        deck.file_of(offset).c_str(), deck.line_number(offset)));
+    if (!(material.young > 0.0) || !(material.poisson > -1.0 && material.poisson < 0.5))
+        return run.fail(
+            import_error_materials,
+            text_printf(german()
+                            ? "%s, Zeile %zu: E = %s und nu = %s: E muss ueber 0 und nu zwischen -1 und 0,5 liegen.\n"
+                            : "%s, line %zu: E = %s and nu = %s: E must be above 0 and nu between -1 and 0.5.\n",
+                        deck.file_of(offset).c_str(), deck.line_number(offset), quoted(fields[0]).c_str(),
+                        quoted(fields[1]).c_str()));
+    return PassOutcome::success();
+}
+
+// The materials of the deck in deck order, each named by the "*Material" before its
+// "*Elastic"; their constants also go to the materials metafile.
+PassOutcome read_deck_materials(ImportRun& run, std::vector<DeckMaterial>& materials) {
+    const AbaqusDeck& deck = run.deck;
     TextFileWriter file;
     if (!file.open(run.path(metafile::materials))) return run.cannot_open_target();
     std::vector<std::string_view> fields;
-    std::vector<DeckMaterial> materials;
     std::string_view current_material;
     for (const Keyword& block : deck.keywords()) {
         if (block.is("Material")) {
@@ -974,53 +1036,25 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         }
         const bool elastic = block.is("Elastic");
         if (!elastic && !block.is("Density")) continue;
-        // Counted only for a message: the materials stand after the mesh, a million
-        // lines into a large deck.
-        const auto keyword_line = [&deck, &block] { return deck.line_number(block.offset); };
         std::size_t i = 0;
+        // A keyword's line is counted only where a message names it: the materials stand
+        // after the mesh, a million lines into a large deck.
         if (!first_data_line(deck, block, fields, i))
             return run.fail(
                 import_error_materials,
                 text_printf(german() ? "%s, Zeile %zu: *%.*s ohne Werte.\n" : "%s, line %zu: *%.*s without values.\n",
-                            deck.file_of(block.offset).c_str(), keyword_line(), static_cast<int>(block.name.size()),
-                            block.name.data()));
+                            deck.file_of(block.offset).c_str(), deck.line_number(block.offset),
+                            static_cast<int>(block.name.size()), block.name.data()));
+        PassOutcome outcome;
         if (!elastic) {
-            double density = 0.0;
-            if (fields.empty() || !parse_real(fields[0], density) || density < 0.0)
-                return run.fail(import_error_materials,
-                                text_printf(german() ? "%s, Zeile %zu: Dichte %s ist keine Zahl ab 0.\n"
-                                                     : "%s, line %zu: density %s is no number from 0 up.\n",
-                                            deck.file_of(i).c_str(), deck.line_number(i),
-                                            quoted(fields.empty() ? std::string_view() : fields[0]).c_str()));
+            outcome = check_density(run, fields, i);
+            if (!outcome.is_ok()) return outcome;
             continue;
         }
-        // Only an isotropic material has a place in the structure file; the
-        // constants of another would be read as E and nu.
-        const std::string_view* type = block.option("type");
-        if (type != nullptr && !equal_ignoring_case(*type, "ISOTROPIC") && !equal_ignoring_case(*type, "ISO"))
-            return run.fail(
-                import_error_materials,
-                text_printf(german()
-                                ? "%s, Zeile %zu: *Elastic, type=%s wird nicht unterstuetzt, nur isotrope Werkstoffe.\n"
-                                : "%s, line %zu: *Elastic, type=%s is not supported, only isotropic materials are.\n",
-                            deck.file_of(block.offset).c_str(), keyword_line(), quoted(*type).c_str()));
         DeckMaterial material;
         material.name = current_material;
-        if (fields.size() < 2 || !parse_real(fields[0], material.young) || !parse_real(fields[1], material.poisson))
-            return run.fail(
-                import_error_materials,
-                text_printf(german() ? "%s, Zeile %zu: Elastizitaetsmodul und Querkontraktionszahl fehlen oder "
-                                       "sind fehlerhaft.\n"
-                                     : "%s, line %zu: Young's modulus and Poisson's ratio are missing or wrong.\n",
-                            deck.file_of(i).c_str(), deck.line_number(i)));
-        if (!(material.young > 0.0) || !(material.poisson > -1.0 && material.poisson < 0.5))
-            return run.fail(
-                import_error_materials,
-                text_printf(
-                    german() ? "%s, Zeile %zu: E = %s und nu = %s: E muss ueber 0 und nu zwischen -1 und 0,5 liegen.\n"
-                             : "%s, line %zu: E = %s and nu = %s: E must be above 0 and nu between -1 and 0.5.\n",
-                    deck.file_of(i).c_str(), deck.line_number(i), quoted(fields[0]).c_str(),
-                    quoted(fields[1]).c_str()));
+        outcome = read_elastic(run, block, fields, i, material);
+        if (!outcome.is_ok()) return outcome;
         file.write(fields[0]);
         file.write(" ");
         file.write(fields[1]);
@@ -1028,20 +1062,13 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
         materials.push_back(material);
     }
     if (!file.close()) return run.cannot_write(metafile::materials, errno);
+    return PassOutcome::success();
+}
 
-    // Each section gives its elements its own material; a deck without sections
-    // gives every element the first one.
-    const std::size_t count = static_cast<std::size_t>(run.element_count);
-    const std::vector<const Keyword*> sections = deck.find("Solid Section");
-    run.material_runs.clear();
-    if (sections.empty()) {
-        // One run of every element: no table of an entry per element is needed.
-        if (count > 0)
-            run.material_runs.push_back(
-                {1, static_cast<std::int64_t>(count), materials[0].young, materials[0].poisson});
-        return PassOutcome::success();
-    }
-    std::vector<int> material_of(count + 1, sections_absent);
+// The material of every structure element (from 1) by the sections that name its set.
+PassOutcome assign_section_materials(ImportRun& run, const std::vector<const Keyword*>& sections,
+                                     const std::vector<DeckMaterial>& materials, std::vector<int>& material_of) {
+    const AbaqusDeck& deck = run.deck;
     std::vector<long long> members;
     std::string problem;
     for (const Keyword* section : sections) {
@@ -1071,6 +1098,13 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
             for (long long out = first; out <= last; ++out) material_of[static_cast<std::size_t>(out)] = found;
         }
     }
+    return PassOutcome::success();
+}
+
+// The material-set lines: runs of consecutive elements of one material.
+PassOutcome collect_material_runs(ImportRun& run, const std::vector<DeckMaterial>& materials,
+                                  const std::vector<int>& material_of) {
+    const std::size_t count = static_cast<std::size_t>(run.element_count);
     run.material_runs.clear();
     for (std::size_t e = 1; e <= count; ++e) {
         const int m = material_of[e];
@@ -1088,6 +1122,36 @@ PassOutcome read_abaqus_materials(ImportRun& run) {
             {static_cast<std::int64_t>(e), static_cast<std::int64_t>(e), material.young, material.poisson});
     }
     return PassOutcome::success();
+}
+
+}  // namespace
+
+PassOutcome read_abaqus_materials(ImportRun& run) {
+    const AbaqusDeck& deck = run.deck;
+    if (deck.find("Elastic").empty())
+        return run.fail(import_error_materials,
+                        text_printf(german() ? "%s: kein Material mit *Elastic.\n" : "%s: no material with *Elastic.\n",
+                                    run.deck_name()));
+    std::vector<DeckMaterial> materials;
+    PassOutcome outcome = read_deck_materials(run, materials);
+    if (!outcome.is_ok()) return outcome;
+
+    // Each section gives its elements its own material; a deck without sections
+    // gives every element the first one.
+    const std::size_t count = static_cast<std::size_t>(run.element_count);
+    const std::vector<const Keyword*> sections = deck.find("Solid Section");
+    run.material_runs.clear();
+    if (sections.empty()) {
+        // One run of every element: no table of an entry per element is needed.
+        if (count > 0)
+            run.material_runs.push_back(
+                {1, static_cast<std::int64_t>(count), materials[0].young, materials[0].poisson});
+        return PassOutcome::success();
+    }
+    std::vector<int> material_of(count + 1, sections_absent);
+    outcome = assign_section_materials(run, sections, materials, material_of);
+    if (!outcome.is_ok()) return outcome;
+    return collect_material_runs(run, materials, material_of);
 }
 
 namespace {
@@ -1135,105 +1199,127 @@ bool append_member_codes(ImportRun& run, std::string_view target, const bool* fl
     return true;
 }
 
-}  // namespace
+// What one "*Boundary" line gives its set: the DOFs first to last, and the
+// displacement they are given as the deck spells it ("0" for fixed).
+struct BoundaryDofs {
+    int first = 0;
+    int last = 0;
+    std::string displacement = "0";
+};
 
-PassOutcome extract_abaqus_boundaries(ImportRun& run) {
+// The DOFs of a line "set, ENCASTRE" (or PINNED) or "set, first[, last[, value]]";
+// the value is scaled by the block's amplitude factor.
+PassOutcome read_boundary_dofs(ImportRun& run, const std::vector<std::string_view>& fields, std::size_t offset,
+                               double factor, BoundaryDofs& dofs) {
     const AbaqusDeck& deck = run.deck;
-    PassOutcome outcome;
-    if (report_several_steps(run, outcome, import_error_constraints)) return outcome;
-
-    // One record per run of lines of one set and displacement, with the union of
-    // their fixed DOFs.
-    TextFileWriter records_file;
-    if (!records_file.open(run.path(metafile::boundary))) return run.cannot_open_target();
-    std::vector<std::string_view> fields;
-    for (const Keyword* block : blocks_in_force(run, {"Boundary"})) {
-        double factor = 1.0;
-        std::string problem;
-        if (!amplitude_at_step_end(run, *block, factor, problem)) return run.fail(import_error_constraints, problem);
-        std::vector<SetRecord> records;
-        // Set names are read without regard to case. A line joins the record before
-        // it only: a record further back would move the line before those between,
-        // and of two displacements of one DOF the later one holds, as CalculiX and
-        // ABAQUS read a deck.
-        std::string last_key;
-        DataLines data(deck, *block);
-        std::string_view data_line;
-        std::size_t i = 0;
-        while (data.next(data_line, i)) {
-            split_fields(data_line, fields);
-            if (fields.size() < 2 || fields[0].empty())
-                return run.fail(import_error_constraints,
-                                text_printf(german() ? "Zeile %zu: Randbedingung ohne Menge oder Freiheitsgrad.\n"
-                                                     : "Line %zu: constraint without a set or a degree of freedom.\n",
-                                            deck.line_number(i)));
-            int first = 0, last = 0;
-            std::string displacement = "0";
-            if (equal_ignoring_case(fields[1], "ENCASTRE") || equal_ignoring_case(fields[1], "PINNED")) {
-                first = 1;
-                last = 3;
-            } else {
-                long long d1 = 0, d2 = 0;
-                if (!parse_int(fields[1], d1) || d1 < 1 || d1 > 6)
-                    return run.fail(import_error_constraints,
-                                    text_printf(german() ? "Zeile %zu: Randbedingung %s wird nicht unterstuetzt.\n"
-                                                         : "Line %zu: constraint %s is not supported.\n",
-                                                deck.line_number(i), quoted(fields[1]).c_str()));
-                d2 = d1;
-                // "set, first, last" fixes every DOF from first to last.
-                if (fields.size() >= 3 && !fields[2].empty() && (!parse_int(fields[2], d2) || d2 < d1 || d2 > 6))
-                    return run.fail(import_error_constraints,
-                                    text_printf(german() ? "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n"
-                                                         : "Line %zu: last degree of freedom %s is wrong.\n",
-                                                deck.line_number(i), quoted(fields[2]).c_str()));
-                // The fourth field is the displacement the DOFs are given; the
-                // constraints file carries it as the deck spells it.
-                double value = 0.0;
-                if (fields.size() >= 4 && !fields[3].empty()) {
-                    if (!parse_real(fields[3], value))
-                        return run.fail(
-                            import_error_constraints,
+    if (equal_ignoring_case(fields[1], "ENCASTRE") || equal_ignoring_case(fields[1], "PINNED")) {
+        dofs.first = 1;
+        dofs.last = 3;
+        return PassOutcome::success();
+    }
+    long long d1 = 0, d2 = 0;
+    if (!parse_int(fields[1], d1) || d1 < 1 || d1 > 6)
+        return run.fail(import_error_constraints,
+                        text_printf(german() ? "Zeile %zu: Randbedingung %s wird nicht unterstuetzt.\n"
+                                             : "Line %zu: constraint %s is not supported.\n",
+                                    deck.line_number(offset), quoted(fields[1]).c_str()));
+    d2 = d1;
+    // "set, first, last" fixes every DOF from first to last.
+    if (fields.size() >= 3 && !fields[2].empty() && (!parse_int(fields[2], d2) || d2 < d1 || d2 > 6))
+        return run.fail(import_error_constraints,
+                        text_printf(german() ? "Zeile %zu: letzter Freiheitsgrad %s ist fehlerhaft.\n"
+                                             : "Line %zu: last degree of freedom %s is wrong.\n",
+                                    deck.line_number(offset), quoted(fields[2]).c_str()));
+    // The fourth field is the displacement the DOFs are given; the constraints file
+    // carries it as the deck spells it.
+    double value = 0.0;
+    if (fields.size() >= 4 && !fields[3].empty()) {
+        if (!parse_real(fields[3], value))
+            return run.fail(import_error_constraints,
                             text_printf(german() ? "Zeile %zu: vorgegebene Verschiebung %s ist keine Zahl.\n"
                                                  : "Line %zu: the prescribed displacement %s is no number.\n",
-                                        deck.line_number(i), quoted(fields[3]).c_str()));
-                    if (value != 0.0) displacement = scaled_value_text(fields[3], value, factor);
-                }
-                first = static_cast<int>(d1);
-                last = static_cast<int>(d2);
-            }
-            // The nodes of solid elements have the displacements 1 to 3 only; the
-            // rotations a deck fixes as well ("set, 1, 6") have no place, and vykaexp
-            // would refuse the file that held them.
-            if (last > 3) {
-                const int from = std::max(first, 4);
-                const std::string warning = german()
-                    ? text_printf(
-                          "%s%s, Zeile %zu: *Boundary an den Freiheitsgraden %d bis %d wird "
-                          "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
-                          warning_prefix, deck.file_of(i).c_str(), deck.line_number(i), from, last)
-                    : text_printf(
-                          "%s%s, line %zu: *Boundary on the degrees of freedom %d to %d is "
-                          "not imported (solid elements have 1 to 3 only)",
-                          english_warning_prefix, deck.file_of(i).c_str(), deck.line_number(i), from, last);
-                run.warnings.push_back(warning);
-                run.report(warning + "\n");
-                last = 3;
-                if (first > last) continue;
-            }
-            // One record per set and displacement: "0" for a fixed DOF.
-            std::string key(fields[0]);
-            for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            key.push_back(' ');
-            key.append(displacement);
-            if (records.empty() || key != last_key) {
-                records.emplace_back();
-                records.back().target = std::string(fields[0]);
-                records.back().value = displacement;
-                last_key = std::move(key);
-            }
-            SetRecord& record = records.back();
-            for (int d = first; d <= last; ++d) record.flags[d] = true;
+                                        deck.line_number(offset), quoted(fields[3]).c_str()));
+        if (value != 0.0) dofs.displacement = scaled_value_text(fields[3], value, factor);
+    }
+    dofs.first = static_cast<int>(d1);
+    dofs.last = static_cast<int>(d2);
+    return PassOutcome::success();
+}
+
+// The nodes of solid elements have the displacements 1 to 3 only; the rotations a
+// deck fixes as well ("set, 1, 6") have no place, and vykaexp would refuse the file
+// that held them. False when the line keeps no DOF.
+bool drop_rotations(ImportRun& run, std::size_t offset, BoundaryDofs& dofs) {
+    if (dofs.last <= 3) return true;
+    const AbaqusDeck& deck = run.deck;
+    const int from = std::max(dofs.first, 4);
+    const std::string warning = german()
+        ? text_printf(
+              "%s%s, Zeile %zu: *Boundary an den Freiheitsgraden %d bis %d wird "
+              "nicht uebernommen (Volumenelemente haben nur 1 bis 3)",
+              warning_prefix, deck.file_of(offset).c_str(), deck.line_number(offset), from, dofs.last)
+        : text_printf(
+              "%s%s, line %zu: *Boundary on the degrees of freedom %d to %d is "
+              "not imported (solid elements have 1 to 3 only)",
+              english_warning_prefix, deck.file_of(offset).c_str(), deck.line_number(offset), from, dofs.last);
+    run.warnings.push_back(warning);
+    run.report(warning + "\n");
+    dofs.last = 3;
+    return dofs.first <= dofs.last;
+}
+
+// The records of one "*Boundary" block: one per run of lines of one set and
+// displacement, with the union of their DOFs.
+PassOutcome read_boundary_block(ImportRun& run, const Keyword& block, std::vector<SetRecord>& records) {
+    const AbaqusDeck& deck = run.deck;
+    double factor = 1.0;
+    std::string problem;
+    if (!amplitude_at_step_end(run, block, factor, problem)) return run.fail(import_error_constraints, problem);
+    // Set names are read without regard to case. A line joins the record before
+    // it only: a record further back would move the line before those between,
+    // and of two displacements of one DOF the later one holds, as CalculiX and
+    // ABAQUS read a deck.
+    std::string last_key;
+    std::vector<std::string_view> fields;
+    DataLines data(deck, block);
+    std::string_view data_line;
+    std::size_t i = 0;
+    while (data.next(data_line, i)) {
+        split_fields(data_line, fields);
+        if (fields.size() < 2 || fields[0].empty())
+            return run.fail(import_error_constraints,
+                            text_printf(german() ? "Zeile %zu: Randbedingung ohne Menge oder Freiheitsgrad.\n"
+                                                 : "Line %zu: constraint without a set or a degree of freedom.\n",
+                                        deck.line_number(i)));
+        BoundaryDofs dofs;
+        const PassOutcome outcome = read_boundary_dofs(run, fields, i, factor, dofs);
+        if (!outcome.is_ok()) return outcome;
+        if (!drop_rotations(run, i, dofs)) continue;
+        // One record per set and displacement: "0" for a fixed DOF.
+        std::string key(fields[0]);
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        key.push_back(' ');
+        key.append(dofs.displacement);
+        if (records.empty() || key != last_key) {
+            records.emplace_back();
+            records.back().target = std::string(fields[0]);
+            records.back().value = dofs.displacement;
+            last_key = std::move(key);
         }
+        SetRecord& record = records.back();
+        for (int d = dofs.first; d <= dofs.last; ++d) record.flags[d] = true;
+    }
+    return PassOutcome::success();
+}
+
+// First phase: "boundary.txt", the records of every block in force.
+PassOutcome write_boundary_records(ImportRun& run) {
+    TextFileWriter records_file;
+    if (!records_file.open(run.path(metafile::boundary))) return run.cannot_open_target();
+    for (const Keyword* block : blocks_in_force(run, {"Boundary"})) {
+        std::vector<SetRecord> records;
+        const PassOutcome outcome = read_boundary_block(run, *block, records);
+        if (!outcome.is_ok()) return outcome;
         for (const SetRecord& record : records) {
             records_file.write(record.target);
             records_file.write(", ");
@@ -1245,8 +1331,11 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     }
     records_file.write("END\n");
     if (!records_file.close()) return run.cannot_write(metafile::boundary, errno);
+    return PassOutcome::success();
+}
 
-    // Second phase: every member of every record's set gives one code per fixed DOF.
+// Second phase: "bc.txt", one code per fixed DOF of every member of every record's set.
+PassOutcome write_constraint_codes(ImportRun& run) {
     std::string records_text;
     if (!read_whole_file(run.path(metafile::boundary), records_text))
         return run.cannot_open_metafile(metafile::boundary);
@@ -1276,6 +1365,16 @@ PassOutcome extract_abaqus_boundaries(ImportRun& run) {
     codes_file.write(out);
     if (!codes_file.close()) return run.cannot_write(metafile::constraint_codes, errno);
     return PassOutcome::success();
+}
+
+}  // namespace
+
+PassOutcome extract_abaqus_boundaries(ImportRun& run) {
+    PassOutcome outcome;
+    if (report_several_steps(run, outcome, import_error_constraints)) return outcome;
+    outcome = write_boundary_records(run);
+    if (!outcome.is_ok()) return outcome;
+    return write_constraint_codes(run);
 }
 
 PassOutcome extract_abaqus_cloads(ImportRun& run) {

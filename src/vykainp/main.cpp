@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         "surface-load files.\nWith --deck-name=NAME the messages name the deck NAME: the file of which \"vyk.inp\" "
         "is a copy.",
         file_name::vykainp_log,
-        false,
+        true,
         0,
         nullptr,
         0,

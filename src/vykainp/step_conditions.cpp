@@ -100,30 +100,31 @@ std::vector<const Keyword*> blocks_in_force(ImportRun& run, std::initializer_lis
     return blocks;
 }
 
-bool amplitude_at_step_end(ImportRun& run, const Keyword& block, double& factor, std::string& problem) {
-    factor = 1.0;
-    const std::string_view* wanted = block.option("amplitude");
-    if (wanted == nullptr) return true;
-    const AbaqusDeck& deck = run.deck;
-    const std::string keyword(block.name);
-    const std::string name(*wanted);
-    const std::size_t line = deck.line_number(block.offset);
-    const Keyword* amplitude = nullptr;
+namespace {
+
+// A block's AMPLITUDE= as its messages name it: the keyword, the amplitude's name and
+// the block's line, and the *Amplitude found for it with its line.
+struct AmplitudeUse {
+    const Keyword& block;
+    std::string keyword;
+    std::string name;
+    std::size_t line = 0;
+    const Keyword* table = nullptr;
+    std::size_t table_line = 0;
+};
+
+// The *Amplitude of the block's name (names are read without regard to case), or nullptr.
+const Keyword* find_amplitude(const AbaqusDeck& deck, std::string_view wanted) {
     for (const Keyword* candidate : deck.find("Amplitude")) {
         const std::string_view* own = candidate->option("name");
-        if (own != nullptr && equal_ignoring_case(*own, *wanted)) {
-            amplitude = candidate;
-            break;
-        }
+        if (own != nullptr && equal_ignoring_case(*own, wanted)) return candidate;
     }
-    if (amplitude == nullptr) {
-        problem = text_printf(german() ? "Zeile %zu: *%s, AMPLITUDE=%s: keine *Amplitude dieses Namens.\n"
-                                       : "Line %zu: *%s, AMPLITUDE=%s: no *Amplitude of that name.\n",
-                              line, keyword.c_str(), name.c_str());
-        return false;
-    }
-    const std::size_t amplitude_line = deck.line_number(amplitude->offset);
-    for (const KeywordOption& option : amplitude->options) {
+    return nullptr;
+}
+
+// Refuses a table with any option that would give the loads another value.
+bool check_plain_table(const AmplitudeUse& use, std::string& problem) {
+    for (const KeywordOption& option : use.table->options) {
         if (plain_table_option(option)) continue;
         std::string text(option.key);
         if (!option.value.empty()) text += "=" + std::string(option.value);
@@ -131,14 +132,18 @@ bool amplitude_at_step_end(ImportRun& run, const Keyword& block, double& factor,
                                          "unterstuetzt.\n"
                                        : "Line %zu: *%s, AMPLITUDE=%s: *Amplitude (line %zu) with %s is not "
                                          "supported.\n",
-                              line, keyword.c_str(), name.c_str(), amplitude_line, text.c_str());
+                              use.line, use.keyword.c_str(), use.name.c_str(), use.table_line, text.c_str());
         return false;
     }
-    // Pairs of time and value, four to a line in rising time.
-    std::vector<std::pair<double, double>> points;
+    return true;
+}
+
+// Pairs of time and value, four to a line in rising time.
+bool read_amplitude_points(const AbaqusDeck& deck, const AmplitudeUse& use,
+                           std::vector<std::pair<double, double>>& points, std::string& problem) {
     std::vector<double> numbers;
     std::vector<std::string_view> fields;
-    DataLines data(deck, *amplitude);
+    DataLines data(deck, *use.table);
     std::string_view data_line;
     std::size_t offset = 0;
     bool numbers_only = true;
@@ -159,48 +164,82 @@ bool amplitude_at_step_end(ImportRun& run, const Keyword& block, double& factor,
                                          "und Wert in steigender Zeit.\n"
                                        : "Line %zu: *%s, AMPLITUDE=%s: *Amplitude (line %zu) needs pairs of time and "
                                          "value in rising time.\n",
-                              line, keyword.c_str(), name.c_str(), amplitude_line);
+                              use.line, use.keyword.c_str(), use.name.c_str(), use.table_line);
         return false;
     }
-    double time = 1.0;
+    return true;
+}
+
+// The time on the amplitude's table at the end of the step: TIME DELAY= shifts the
+// table to later times for this block alone.
+bool block_time_at_step_end(const AbaqusDeck& deck, const AmplitudeUse& use, double& time, std::string& problem) {
+    time = 1.0;
     if (!step_end_time(deck, time, problem)) return false;
-    // TIME DELAY= shifts the table to later times for this block alone.
-    for (const KeywordOption& option : block.options) {
+    for (const KeywordOption& option : use.block.options) {
         if (!same_keyword_name(option.key, "TIME DELAY")) continue;
         double delay = 0.0;
         if (!parse_real(option.value, delay)) {
             problem = text_printf(german() ? "Zeile %zu: *%s, TIME DELAY=%s ist keine Zahl.\n"
                                            : "Line %zu: *%s, TIME DELAY=%s is no number.\n",
-                                  line, keyword.c_str(), std::string(option.value).c_str());
+                                  use.line, use.keyword.c_str(), std::string(option.value).c_str());
             return false;
         }
         time -= delay;
     }
-    // The last point at or before the time, and the line from it to the next one; a
-    // jump (two points at one time) takes the later value.
+    return true;
+}
+
+// The last point at or before the time, and the line from it to the next one; a
+// jump (two points at one time) takes the later value.
+double amplitude_value_at(const std::vector<std::pair<double, double>>& points, double time) {
     std::size_t at = points.size();
     for (std::size_t k = 0; k < points.size(); ++k)
         if (points[k].first <= time) at = k;
-    if (at == points.size()) {
-        factor = points.front().second;
-    } else if (at + 1 == points.size()) {
-        factor = points.back().second;
-    } else {
-        const auto& [t0, a0] = points[at];
-        const auto& [t1, a1] = points[at + 1];
-        factor = a0 + (a1 - a0) * (time - t0) / (t1 - t0);
-    }
+    if (at == points.size()) return points.front().second;
+    if (at + 1 == points.size()) return points.back().second;
+    const auto& [t0, a0] = points[at];
+    const auto& [t1, a1] = points[at + 1];
+    return a0 + (a1 - a0) * (time - t0) / (t1 - t0);
+}
+
+void report_amplitude_factor(ImportRun& run, const AmplitudeUse& use, double factor, double time) {
     std::string factor_text, time_text;
     append_double(factor_text, factor);
     append_double(time_text, time);
-    const char* file = deck.file_of(block.offset).c_str();
-    run.report(german()
-                   ? text_printf("%s, Zeile %zu: *%s, AMPLITUDE=%s: Werte mal %s, dem Wert am Ende des "
-                                 "Schritts (Zeit %s)\n",
-                                 file, line, keyword.c_str(), name.c_str(), factor_text.c_str(), time_text.c_str())
-                   : text_printf("%s, line %zu: *%s, AMPLITUDE=%s: values times %s, its value at the end of "
-                                 "the step (time %s)\n",
-                                 file, line, keyword.c_str(), name.c_str(), factor_text.c_str(), time_text.c_str()));
+    const char* file = run.deck.file_of(use.block.offset).c_str();
+    run.report(german() ? text_printf("%s, Zeile %zu: *%s, AMPLITUDE=%s: Werte mal %s, dem Wert am Ende des "
+                                      "Schritts (Zeit %s)\n",
+                                      file, use.line, use.keyword.c_str(), use.name.c_str(), factor_text.c_str(),
+                                      time_text.c_str())
+                        : text_printf("%s, line %zu: *%s, AMPLITUDE=%s: values times %s, its value at the end of "
+                                      "the step (time %s)\n",
+                                      file, use.line, use.keyword.c_str(), use.name.c_str(), factor_text.c_str(),
+                                      time_text.c_str()));
+}
+
+}  // namespace
+
+bool amplitude_at_step_end(ImportRun& run, const Keyword& block, double& factor, std::string& problem) {
+    factor = 1.0;
+    const std::string_view* wanted = block.option("amplitude");
+    if (wanted == nullptr) return true;
+    const AbaqusDeck& deck = run.deck;
+    AmplitudeUse use{block, std::string(block.name), std::string(*wanted), deck.line_number(block.offset)};
+    use.table = find_amplitude(deck, *wanted);
+    if (use.table == nullptr) {
+        problem = text_printf(german() ? "Zeile %zu: *%s, AMPLITUDE=%s: keine *Amplitude dieses Namens.\n"
+                                       : "Line %zu: *%s, AMPLITUDE=%s: no *Amplitude of that name.\n",
+                              use.line, use.keyword.c_str(), use.name.c_str());
+        return false;
+    }
+    use.table_line = deck.line_number(use.table->offset);
+    if (!check_plain_table(use, problem)) return false;
+    std::vector<std::pair<double, double>> points;
+    if (!read_amplitude_points(deck, use, points, problem)) return false;
+    double time = 1.0;
+    if (!block_time_at_step_end(deck, use, time, problem)) return false;
+    factor = amplitude_value_at(points, time);
+    report_amplitude_factor(run, use, factor, time);
     return true;
 }
 

@@ -90,23 +90,23 @@ const int* face_node_positions(int nodes, int face, int& count) {
     }
 }
 
-PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
+namespace {
+
+// A "*Dload" pressure on an element face (P1 .. P6), already scaled by its amplitude.
+struct FacePressure {
+    std::string_view target;
+    int face = 0;
+    double pressure = 0.0;
+    std::size_t offset = 0;
+    const Keyword* block = nullptr;
+};
+
+// "*Dload" pressures on element faces (P1 .. P6) become surface loads as "*Dsload"
+// ones do; its other loads (gravity, body forces) have no place in the files and
+// are named as not imported.
+PassOutcome read_face_pressures(ImportRun& run, const std::vector<const Keyword*>& dload_blocks,
+                                std::vector<FacePressure>& face_pressures) {
     const AbaqusDeck& deck = run.deck;
-    // Distributed loads of both keywords are one kind of condition for OP=NEW.
-    std::vector<const Keyword*> blocks, dload_blocks;
-    for (const Keyword* block : blocks_in_force(run, {"Dload", "Dsload"}))
-        (block->is("Dsload") ? blocks : dload_blocks).push_back(block);
-    // "*Dload" pressures on element faces (P1 .. P6) become surface loads as "*Dsload"
-    // ones do; its other loads (gravity, body forces) have no place in the files and
-    // are named as not imported.
-    struct FacePressure {
-        std::string_view target;
-        int face = 0;
-        double pressure = 0.0;
-        std::size_t offset = 0;
-        const Keyword* block = nullptr;
-    };
-    std::vector<FacePressure> face_pressures;
     std::vector<std::string_view> fields;
     for (const Keyword* block : dload_blocks) {
         double factor = 1.0;
@@ -137,16 +137,16 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
             run.report(warning + "\n");
         }
     }
-    if (blocks.empty() && face_pressures.empty()) {
-        run.print(said("Keine Flaechenlasten gefunden\n", "No surface loads found\n"));
-        if (run.warnings.empty())
-            run.print(said(" Programm wird ordnungsgemaess beendet.\n", " Program finishes correctly.\n"));
-        return PassOutcome::without_surface_loads();
-    }
+    return PassOutcome::success();
+}
 
-    // First phase: one record per pressure line, the surface and its pressure.
+// First phase: "pressure.txt", one record per "*Dsload" line, the surface and its
+// pressure.
+PassOutcome write_pressure_records(ImportRun& run, const std::vector<const Keyword*>& blocks) {
+    const AbaqusDeck& deck = run.deck;
     TextFileWriter pressures;
     if (!pressures.open(run.path(metafile::pressures))) return run.cannot_open_target();
+    std::vector<std::string_view> fields;
     for (const Keyword* block : blocks) {
         double factor = 1.0;
         std::string problem;
@@ -178,18 +178,92 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
     }
     pressures.write("END\n");
     if (!pressures.close()) return run.cannot_write(metafile::pressures, errno);
+    return PassOutcome::success();
+}
 
-    // Second phase: the element sets and faces of each record's surface.
-    std::string records;
-    if (!read_whole_file(run.path(metafile::pressures), records)) return run.cannot_open_target();
-    TextFileWriter sets;
-    if (!sets.open(run.path(metafile::pressure_sets))) return run.cannot_open_target();
+// The text of "druck.txt" as the second phase builds it, with what its steps share.
+struct FaceSets {
     std::string out;
-    out.append(text_printf("ELTYPE: %d\n", run.kind != nullptr ? run.kind->nodes : 0));
-    std::vector<std::string_view> words = words_of(records);
-    long long faces = 0;
+    long long faces = 0;  // loaded element faces so far
     std::vector<long long> members;
     std::string problem;
+};
+
+// One set of "druck.txt": its header (set, face, pressure), then the structure element
+// of each of its members, closed by "*"; false with the reason in sets.problem.
+bool append_face_set(const ImportRun& run, std::string_view target, int face, double pressure, FaceSets& sets) {
+    sets.out.append(target);
+    sets.out.append(text_printf(" %d ", face));
+    append_fixed_or_shortest(sets.out, pressure);
+    sets.out.push_back('\n');
+    if (!append_face_elements(run, sets.members, target, sets.out, sets.problem)) return false;
+    sets.out.append("*\n");
+    sets.faces += static_cast<long long>(sets.members.size());
+    return true;
+}
+
+// The "*Surface" definition of a record's surface, of element faces only.
+PassOutcome find_element_surface(ImportRun& run, std::string_view surface, FaceSets& sets, const Keyword*& definition) {
+    const AbaqusDeck& deck = run.deck;
+    // A surface of a part is named through an instance of it ("Part-1-1.Surf-1"); the
+    // loads stand in the step, where any other name is one of the assembly.
+    const DeckName name = split_instance(deck, surface);
+    if (name.instance != nullptr && !instance_is_single(deck, *name.instance, sets.problem))
+        return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + sets.problem);
+    std::vector<const Keyword*> candidates;
+    for (std::size_t k : deck.defining("name", name.name))
+        if (deck.keywords()[k].is("Surface")) candidates.push_back(&deck.keywords()[k]);
+    candidates = definitions_in_scope(deck, candidates, name, nullptr);
+    definition = candidates.empty() ? nullptr : candidates.front();
+    if (definition == nullptr)
+        return run.fail(import_error_surface_loads,
+                        text_printf(german() ? "Flaeche %s (*Surface, name=%s) nicht gefunden.\n"
+                                             : "Surface %s (*Surface, name=%s) not found.\n",
+                                    std::string(surface).c_str(), std::string(name.name).c_str()));
+    const std::string_view* type = definition->option("type");
+    if (type != nullptr && !equal_ignoring_case(*type, "ELEMENT"))
+        return run.fail(
+            import_error_surface_loads,
+            text_printf(german() ? "Zeile %zu: nur Flaechen aus Elementseiten (type=ELEMENT) werden unterstuetzt.\n"
+                                 : "Line %zu: only surfaces of element faces (type=ELEMENT) are supported.\n",
+                        deck.line_number(definition->offset)));
+    return PassOutcome::success();
+}
+
+// The sets of a surface's lines ("elset, S3"), each with the record's pressure.
+PassOutcome append_surface_sets(ImportRun& run, const Keyword& definition, double pressure, FaceSets& sets) {
+    const AbaqusDeck& deck = run.deck;
+    std::vector<std::string_view> fields;
+    DataLines data(deck, definition);
+    std::string_view data_line;
+    std::size_t i = 0;
+    while (data.next(data_line, i)) {
+        split_fields(data_line, fields);
+        int face = 0;
+        if (fields.size() >= 2 && fields[1].size() == 2 && (fields[1][0] == 'S' || fields[1][0] == 's') &&
+            fields[1][1] >= '1' && fields[1][1] <= '6')
+            face = fields[1][1] - '0';
+        int count = 0;
+        if (face == 0 || face_node_positions(run.kind->nodes, face, count) == nullptr)
+            return run.fail(
+                import_error_surface_loads,
+                text_printf(german() ? "Zeile %zu: Elementseite %s gibt es beim Elementtyp mit %d Knoten nicht.\n"
+                                     : "Line %zu: face %s does not exist on the element type of %d nodes.\n",
+                            deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
+                            run.kind->nodes));
+        // Its element sets are those of the part or assembly that defines it.
+        if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.elements, sets.members, sets.problem,
+                                 &definition))
+            return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + sets.problem);
+        if (!append_face_set(run, fields[0], face, pressure, sets))
+            return run.fail(import_error_surface_loads, sets.problem);
+    }
+    return PassOutcome::success();
+}
+
+// The sets of every record of "pressure.txt", read back as the first phase wrote it.
+PassOutcome append_pressure_record_sets(ImportRun& run, std::string_view records, FaceSets& sets) {
+    std::vector<std::string_view> words = words_of(records);
     for (std::size_t w = 0; w < words.size(); w += 2) {
         if (words[w] == "END") break;
         double pressure = 0.0;
@@ -197,59 +271,18 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
             return run.fail(
                 import_error_surface_loads,
                 said("Metadatei pressure.txt ist fehlerhaft.\n", "The metafile pressure.txt is damaged.\n"));
-        std::string_view surface = without_comma(words[w]);
-        // A surface of a part is named through an instance of it ("Part-1-1.Surf-1"); the
-        // loads stand in the step, where any other name is one of the assembly.
-        const DeckName name = split_instance(deck, surface);
-        if (name.instance != nullptr && !instance_is_single(deck, *name.instance, problem))
-            return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + problem);
-        std::vector<const Keyword*> candidates;
-        for (std::size_t k : deck.defining("name", name.name))
-            if (deck.keywords()[k].is("Surface")) candidates.push_back(&deck.keywords()[k]);
-        candidates = definitions_in_scope(deck, candidates, name, nullptr);
-        const Keyword* definition = candidates.empty() ? nullptr : candidates.front();
-        if (definition == nullptr)
-            return run.fail(import_error_surface_loads,
-                            text_printf(german() ? "Flaeche %s (*Surface, name=%s) nicht gefunden.\n"
-                                                 : "Surface %s (*Surface, name=%s) not found.\n",
-                                        std::string(surface).c_str(), std::string(name.name).c_str()));
-        const std::string_view* type = definition->option("type");
-        if (type != nullptr && !equal_ignoring_case(*type, "ELEMENT"))
-            return run.fail(
-                import_error_surface_loads,
-                text_printf(german() ? "Zeile %zu: nur Flaechen aus Elementseiten (type=ELEMENT) werden unterstuetzt.\n"
-                                     : "Line %zu: only surfaces of element faces (type=ELEMENT) are supported.\n",
-                            deck.line_number(definition->offset)));
-        DataLines data(deck, *definition);
-        std::string_view data_line;
-        std::size_t i = 0;
-        while (data.next(data_line, i)) {
-            split_fields(data_line, fields);
-            int face = 0;
-            if (fields.size() >= 2 && fields[1].size() == 2 && (fields[1][0] == 'S' || fields[1][0] == 's') &&
-                fields[1][1] >= '1' && fields[1][1] <= '6')
-                face = fields[1][1] - '0';
-            int count = 0;
-            if (face == 0 || face_node_positions(run.kind->nodes, face, count) == nullptr)
-                return run.fail(
-                    import_error_surface_loads,
-                    text_printf(german() ? "Zeile %zu: Elementseite %s gibt es beim Elementtyp mit %d Knoten nicht.\n"
-                                         : "Line %zu: face %s does not exist on the element type of %d nodes.\n",
-                                deck.line_number(i), fields.size() >= 2 ? std::string(fields[1]).c_str() : "",
-                                run.kind->nodes));
-            // Its element sets are those of the part or assembly that defines it.
-            if (!resolve_set_members(deck, "Elset", "elset", fields[0], run.elements, members, problem, definition))
-                return run.fail(import_error_surface_loads, said("Flaechenlasten: ", "Surface loads: ") + problem);
-            out.append(fields[0]);
-            out.append(text_printf(" %d ", face));
-            append_fixed_or_shortest(out, pressure);
-            out.push_back('\n');
-            if (!append_face_elements(run, members, fields[0], out, problem))
-                return run.fail(import_error_surface_loads, problem);
-            out.append("*\n");
-            faces += static_cast<long long>(members.size());
-        }
+        const Keyword* definition = nullptr;
+        PassOutcome outcome = find_element_surface(run, without_comma(words[w]), sets, definition);
+        if (!outcome.is_ok()) return outcome;
+        outcome = append_surface_sets(run, *definition, pressure, sets);
+        if (!outcome.is_ok()) return outcome;
     }
+    return PassOutcome::success();
+}
+
+// The sets of the "*Dload" face pressures: an element or element set and its face.
+PassOutcome append_face_pressure_sets(ImportRun& run, const std::vector<FacePressure>& face_pressures, FaceSets& sets) {
+    const AbaqusDeck& deck = run.deck;
     for (const FacePressure& load : face_pressures) {
         long long number = 0;
         if (parse_int(split_instance(deck, load.target).name, number) && is_left_out_element(deck, number)) {
@@ -270,34 +303,66 @@ PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
                 text_printf(german() ? "Zeile %zu: Elementseite P%d gibt es beim Elementtyp mit %d Knoten nicht.\n"
                                      : "Line %zu: face P%d does not exist on the element type of %d nodes.\n",
                             deck.line_number(load.offset), load.face, run.kind->nodes));
-        if (!resolve_set_members(deck, "Elset", "elset", load.target, run.elements, members, problem, load.block))
+        if (!resolve_set_members(deck, "Elset", "elset", load.target, run.elements, sets.members, sets.problem,
+                                 load.block))
             return run.fail(import_error_surface_loads,
                             text_printf(german() ? "Zeile %zu: Flaechenlasten: " : "Line %zu: surface loads: ",
                                         deck.line_number(load.offset)) +
-                                problem);
-        out.append(load.target);
-        out.append(text_printf(" %d ", load.face));
-        append_fixed_or_shortest(out, load.pressure);
-        out.push_back('\n');
-        if (!append_face_elements(run, members, load.target, out, problem))
-            return run.fail(import_error_surface_loads, problem);
-        out.append("*\n");
-        faces += static_cast<long long>(members.size());
+                                sets.problem);
+        if (!append_face_set(run, load.target, load.face, load.pressure, sets))
+            return run.fail(import_error_surface_loads, sets.problem);
     }
-    if (faces == 0 && blocks.empty()) {
+    return PassOutcome::success();
+}
+
+// Second phase: "druck.txt", the element sets and faces of each record's surface and
+// of each face pressure.
+PassOutcome write_pressure_sets(ImportRun& run, const std::vector<FacePressure>& face_pressures, bool without_dsload) {
+    std::string records;
+    if (!read_whole_file(run.path(metafile::pressures), records)) return run.cannot_open_target();
+    TextFileWriter file;
+    if (!file.open(run.path(metafile::pressure_sets))) return run.cannot_open_target();
+    FaceSets sets;
+    sets.out.append(text_printf("ELTYPE: %d\n", run.kind != nullptr ? run.kind->nodes : 0));
+    PassOutcome outcome = append_pressure_record_sets(run, records, sets);
+    if (!outcome.is_ok()) return outcome;
+    outcome = append_face_pressure_sets(run, face_pressures, sets);
+    if (!outcome.is_ok()) return outcome;
+    if (sets.faces == 0 && without_dsload) {
         // Every pressure acted on elements that were left out.
         run.print(said("Keine Flaechenlasten gefunden\n", "No surface loads found\n"));
         return PassOutcome::without_surface_loads();
     }
-    if (faces == 0)
+    if (sets.faces == 0)
         return run.fail(
             import_error_surface_loads,
             said("Die Flaechenlasten wirken auf keine Elementseite.\n", "The surface loads act on no element face.\n"));
     // The last set closes the file.
-    out.replace(out.size() - 2, 2, "END\n");
-    sets.write(out);
-    if (!sets.close()) return run.cannot_write(metafile::pressure_sets, errno);
+    sets.out.replace(sets.out.size() - 2, 2, "END\n");
+    file.write(sets.out);
+    if (!file.close()) return run.cannot_write(metafile::pressure_sets, errno);
     return PassOutcome::success();
+}
+
+}  // namespace
+
+PassOutcome extract_abaqus_surface_loads(ImportRun& run) {
+    // Distributed loads of both keywords are one kind of condition for OP=NEW.
+    std::vector<const Keyword*> blocks, dload_blocks;
+    for (const Keyword* block : blocks_in_force(run, {"Dload", "Dsload"}))
+        (block->is("Dsload") ? blocks : dload_blocks).push_back(block);
+    std::vector<FacePressure> face_pressures;
+    PassOutcome outcome = read_face_pressures(run, dload_blocks, face_pressures);
+    if (!outcome.is_ok()) return outcome;
+    if (blocks.empty() && face_pressures.empty()) {
+        run.print(said("Keine Flaechenlasten gefunden\n", "No surface loads found\n"));
+        if (run.warnings.empty())
+            run.print(said(" Programm wird ordnungsgemaess beendet.\n", " Program finishes correctly.\n"));
+        return PassOutcome::without_surface_loads();
+    }
+    outcome = write_pressure_records(run, blocks);
+    if (!outcome.is_ok()) return outcome;
+    return write_pressure_sets(run, face_pressures, blocks.empty());
 }
 
 PassOutcome write_imported_surface_load_file(ImportRun& run) {

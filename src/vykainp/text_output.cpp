@@ -11,8 +11,9 @@ namespace vykainp {
 
 namespace {
 
-// One run at a time speaks; German unless the run says otherwise.
-bool g_german_messages = true;
+// One run at a time speaks; English, as every program speaks without a language
+// word, unless the run says otherwise.
+bool g_german_messages = false;
 
 }  // namespace
 

@@ -331,98 +331,110 @@ MaterialFile material_file(const AnsysModel& model, const AnsysMaterial& materia
     return file;
 }
 
-// Constraints and forces on a node without an N line get no line and are counted.
-// Each DOF gets what ANSYS makes of the commands on it: a later D or F replaces an
-// earlier one of its kind, and a D holds its DOF whatever F says (the support
-// carries that force, as ANSYS computes it), which the console names once per DOF.
-// `weight` holds the nodal forces of the model's weight, three per node in the order
-// of the structure file (empty without ACEL): added to the F of their DOF, written
-// alone where no F acts, left to the support where D holds the DOF.
-Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std::vector<double> weight,
-                             std::FILE* console) {
-    const std::vector<AnsysNodeLoad>& d = loads.constraints;
-    const std::vector<AnsysNodeLoad>& f = loads.forces;
-    // ALL holds every degree of freedom of the node: the three translations of the
-    // solid elements that are converted.
-    const auto constraint_dofs = [](const AnsysNodeLoad& load, int* dofs) {
-        if (load.label == "ALL") {
-            for (int dof = 1; dof <= 3; ++dof) dofs[dof - 1] = dof;
-            return 3;
-        }
-        dofs[0] = constraint_dof(load.label);
-        return 1;
-    };
-    const auto key_of = [&c](const AnsysNodeLoad& load, int dof) {
-        return static_cast<std::int64_t>(c.node(load.node)) * 8 + dof;
-    };
+namespace {
+
+// The DOFs a D command holds; ALL holds every degree of freedom of the node: the
+// three translations of the solid elements that are converted.
+int constraint_dofs(const AnsysNodeLoad& load, int* dofs) {
+    if (load.label == "ALL") {
+        for (int dof = 1; dof <= 3; ++dof) dofs[dof - 1] = dof;
+        return 3;
+    }
+    dofs[0] = constraint_dof(load.label);
+    return 1;
+}
+
+// The lines of the constraints file as the D and F commands give them (see
+// constraints_file), with what the steps share.
+struct ConstraintMerge {
+    const std::vector<AnsysNodeLoad>& d;
+    const std::vector<AnsysNodeLoad>& f;
+    const Conversions& c;
+    std::vector<double>& weight;
+    std::FILE* console;
+    std::vector<ConstraintLine>& lines;
     // The last D and the last F of each DOF, by their index in their list.
     std::unordered_map<std::int64_t, std::size_t> last_constraint, last_force;
+
+    std::int64_t key_of(const AnsysNodeLoad& load, int dof) const {
+        return static_cast<std::int64_t>(c.node(load.node)) * 8 + dof;
+    }
+    void find_last_loads();
+    void write(const AnsysNodeLoad& load, int dof, int kind);
+    void write_constraint(std::size_t k);
+    void write_force(std::size_t k);
+    void merge_loads();
+    void write_weight_alone();
+};
+
+void ConstraintMerge::find_last_loads() {
     for (std::size_t k = 0; k < d.size(); ++k) {
         int dofs[3];
         const int count = constraint_dofs(d[k], dofs);
         for (int n = 0; n < count; ++n) last_constraint[key_of(d[k], dofs[n])] = k;
     }
     for (std::size_t k = 0; k < f.size(); ++k) last_force[key_of(f[k], force_dof(f[k].label))] = k;
+}
 
-    Constraints file;
-    file.blocks.emplace_back();
-    std::vector<ConstraintLine>& lines = file.blocks.back().lines;
-    // At most three lines a constraint (ALL) and one a force: grown by doubling, the
-    // copies of a model's tens of thousands of lines would fault in fresh pages each.
-    lines.reserve(3 * d.size() + f.size() + weight.size());
-    auto write = [&](const AnsysNodeLoad& load, int dof, int kind) {
-        if (dof == 0) {
-            std::fprintf(console, "\nData error: line %ld: %s,%d,%s cannot be converted; the labels are %s.\n",
-                         load.line, kind == 1 ? "F" : "D", load.node, load.label.c_str(),
-                         kind == 1 ? "FX, FY, FZ, MX, MY and MZ" : "UX, UY, UZ, ROTX, ROTY, ROTZ and ALL");
-            count_write_errors(1);
+// One line of kind 1 (force) or 2 (constraint); a label or a node the structure file
+// does not know gets none and is counted.
+void ConstraintMerge::write(const AnsysNodeLoad& load, int dof, int kind) {
+    if (dof == 0) {
+        std::fprintf(console, "\nData error: line %ld: %s,%d,%s cannot be converted; the labels are %s.\n", load.line,
+                     kind == 1 ? "F" : "D", load.node, load.label.c_str(),
+                     kind == 1 ? "FX, FY, FZ, MX, MY and MZ" : "UX, UY, UZ, ROTX, ROTY, ROTZ and ALL");
+        count_write_errors(1);
+        return;
+    }
+    const std::int32_t node = c.node(load.node);
+    if (node == 0) {
+        std::fprintf(console, "\nData error: Load on node %d, which is not defined.\n", load.node);
+        count_write_errors(1);
+        return;
+    }
+    ConstraintLine line;
+    line.node = node;
+    line.dof = dof;
+    line.kind = kind;
+    line.value = load.value;
+    lines.push_back(line);
+}
+
+void ConstraintMerge::write_constraint(std::size_t k) {
+    int dofs[3];
+    const int count = constraint_dofs(d[k], dofs);
+    for (int n = 0; n < count; ++n) {
+        if (dofs[n] != 0 && c.node(d[k].node) != 0 && last_constraint[key_of(d[k], dofs[n])] != k) continue;
+        write(d[k], dofs[n], 2);
+    }
+}
+
+void ConstraintMerge::write_force(std::size_t k) {
+    const int dof = force_dof(f[k].label);
+    AnsysNodeLoad load = f[k];
+    if (dof != 0 && c.node(f[k].node) != 0) {
+        const std::int64_t key = key_of(f[k], dof);
+        if (last_force[key] != k) return;
+        if (last_constraint.count(key) != 0) {
+            static const char* const held_labels[] = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
+            std::fprintf(console,
+                         "\nNote: line %ld: F,%d,%s acts on %s of node %d, which D holds: the support takes "
+                         "the load.\n",
+                         f[k].line, f[k].node, f[k].label.c_str(), held_labels[dof - 1], f[k].node);
             return;
         }
-        const std::int32_t node = c.node(load.node);
-        if (node == 0) {
-            std::fprintf(console, "\nData error: Load on node %d, which is not defined.\n", load.node);
-            count_write_errors(1);
-            return;
+        if (!weight.empty() && dof <= 3) {
+            double& share = weight[static_cast<std::size_t>(c.node(f[k].node) - 1) * 3 + (dof - 1)];
+            load.value += share;
+            share = 0.0;
         }
-        ConstraintLine line;
-        line.node = node;
-        line.dof = dof;
-        line.kind = kind;
-        line.value = load.value;
-        lines.push_back(line);
-    };
-    auto write_constraint = [&](std::size_t k) {
-        int dofs[3];
-        const int count = constraint_dofs(d[k], dofs);
-        for (int n = 0; n < count; ++n) {
-            if (dofs[n] != 0 && c.node(d[k].node) != 0 && last_constraint[key_of(d[k], dofs[n])] != k) continue;
-            write(d[k], dofs[n], 2);
-        }
-    };
-    auto write_force = [&](std::size_t k) {
-        const int dof = force_dof(f[k].label);
-        AnsysNodeLoad load = f[k];
-        if (dof != 0 && c.node(f[k].node) != 0) {
-            const std::int64_t key = key_of(f[k], dof);
-            if (last_force[key] != k) return;
-            if (last_constraint.count(key) != 0) {
-                static const char* const held_labels[] = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
-                std::fprintf(console,
-                             "\nNote: line %ld: F,%d,%s acts on %s of node %d, which D holds: the support takes "
-                             "the load.\n",
-                             f[k].line, f[k].node, f[k].label.c_str(), held_labels[dof - 1], f[k].node);
-                return;
-            }
-            if (!weight.empty() && dof <= 3) {
-                double& share = weight[static_cast<std::size_t>(c.node(f[k].node) - 1) * 3 + (dof - 1)];
-                load.value += share;
-                share = 0.0;
-            }
-        }
-        write(load, dof, 1);
-    };
-    // One merge step over both lists as read, the constraint first on equal nodes;
-    // node numbers compare unsigned.
+    }
+    write(load, dof, 1);
+}
+
+// One merge step over both lists as read, the constraint first on equal nodes;
+// node numbers compare unsigned.
+void ConstraintMerge::merge_loads() {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < d.size() && j < f.size()) {
@@ -433,6 +445,10 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
     }
     while (i < d.size()) write_constraint(i++);
     while (j < f.size()) write_force(j++);
+}
+
+// The weight that no F took and no D holds, a force line of its own.
+void ConstraintMerge::write_weight_alone() {
     for (std::size_t k = 0; k < weight.size(); ++k) {
         const std::int32_t node = static_cast<std::int32_t>(k / 3 + 1);
         const int dof = static_cast<int>(k % 3 + 1);
@@ -444,6 +460,29 @@ Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std:
         line.value = weight[k];
         lines.push_back(line);
     }
+}
+
+}  // namespace
+
+// Constraints and forces on a node without an N line get no line and are counted.
+// Each DOF gets what ANSYS makes of the commands on it: a later D or F replaces an
+// earlier one of its kind, and a D holds its DOF whatever F says (the support
+// carries that force, as ANSYS computes it), which the console names once per DOF.
+// `weight` holds the nodal forces of the model's weight, three per node in the order
+// of the structure file (empty without ACEL): added to the F of their DOF, written
+// alone where no F acts, left to the support where D holds the DOF.
+Constraints constraints_file(const AnsysLoads& loads, const Conversions& c, std::vector<double> weight,
+                             std::FILE* console) {
+    Constraints file;
+    file.blocks.emplace_back();
+    std::vector<ConstraintLine>& lines = file.blocks.back().lines;
+    ConstraintMerge merge{loads.constraints, loads.forces, c, weight, console, lines, {}, {}};
+    merge.find_last_loads();
+    // At most three lines a constraint (ALL) and one a force: grown by doubling, the
+    // copies of a model's tens of thousands of lines would fault in fresh pages each.
+    lines.reserve(3 * merge.d.size() + merge.f.size() + weight.size());
+    merge.merge_loads();
+    merge.write_weight_alone();
     return file;
 }
 

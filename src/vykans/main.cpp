@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         "Converts the ANSYS command file FILE.ans into the structure, constraints and surface-load files of the "
         "working folder.",
         file_name::vykans_log,
-        false,
+        true,
         1};
     program.words = &words;
     program.outputs = {file_name::structure, file_name::constraints, file_name::surface_loads,

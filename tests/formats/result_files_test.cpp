@@ -575,7 +575,7 @@ TEST(PreparedConstraintsFile, ReadsBackExactly) {
 
 TEST(StressTableFile, ReadsBackExactlyUnderItsColumnTitles) {
     StressTableFile written;
-    written.head = {"vykr: stresses", "criterion: Tresca", "", stress_table_column_titles()};
+    written.head = {"vykr: stresses", "criterion: Tresca", "", ""};
     for (std::int32_t p = 1; p <= 3; ++p) {
         StressTableRow row;
         row.element = 1;
@@ -586,11 +586,18 @@ TEST(StressTableFile, ReadsBackExactlyUnderItsColumnTitles) {
         written.rows.push_back(row);
     }
     TempFolder folder;
-    ASSERT_TRUE(write_stress_table_file(folder.file("vyko3.txt"), written));
-    const std::vector<std::string> lines = lines_of(read_text_file(folder.file("vyko3.txt")));
-    // Each title ends where its column's numbers end.
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[3].size(), lines[4].size());
+    // Each title ends where its column's numbers end, in either language.
+    for (const bool german : {true, false}) {
+        written.head[3] = stress_table_column_titles(german);
+        ASSERT_TRUE(write_stress_table_file(folder.file("vyko3.txt"), written));
+        const std::vector<std::string> lines = lines_of(read_text_file(folder.file("vyko3.txt")));
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines[3].size(), lines[4].size()) << german;
+        // The point's title too, over the first row's point number.
+        const std::size_t point_end = lines[3].find(german ? "Element Punkt" : "element point") + 13;
+        EXPECT_NE(lines[4][point_end - 1], ' ') << lines[3] << "\n" << lines[4];
+        EXPECT_EQ(lines[4][point_end], ' ') << lines[3] << "\n" << lines[4];
+    }
     const auto read = read_stress_table_file(folder.file("vyko3.txt"));
     ASSERT_TRUE(read.ok()) << read.error().text();
     ASSERT_EQ(read->rows.size(), 3u);

@@ -97,6 +97,33 @@ TEST_P(ConsolePrograms, HelpSaysHowToCallAndAFailedRunSaysWhyOnStandardError) {
     }
 }
 
+// A "vyk.dyn" the program can read that holds no language word leaves the language
+// unknown: every program then speaks English, the frame and the program alike, word for
+// word as with "ENGLISH", in its usage, in its own messages and in the summary.
+TEST_P(ConsolePrograms, WithoutALanguageWordSpeakEnglish) {
+    const ProgramCase& c = GetParam();
+    TempFolder folder;
+    const auto run_with = [&](const std::string& dimensions, const std::vector<std::string>& args) {
+        write_text_file(folder.file("vyk.dyn"), dimensions);
+        if (c.deck) write_text_file(folder.file("vyk.inp"), c.deck);
+        return run(c.path, args, folder.path());
+    };
+    const std::string without_word = "DYNAMIC START\n  LANGUAGE\n\n";
+    const Outcome help = run_with(without_word, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string("Usage: ") + c.usage, 0), 0u) << help.out;
+    EXPECT_EQ(help.out, run_with(english_dimensions, {"--help"}).out);
+
+    const Outcome failed = run_with(without_word, c.failing);
+    EXPECT_NE(failed.status, 0) << failed.out;
+    EXPECT_NE(failed.err.find(std::string(c.name) + ": run failed"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find(c.error[1]), std::string::npos) << failed.err;
+    const Outcome english = run_with(english_dimensions, c.failing);
+    EXPECT_EQ(failed.status, english.status);
+    EXPECT_EQ(failed.out, english.out);
+    EXPECT_EQ(failed.err, english.err);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, ConsolePrograms,
     ::testing::Values(ProgramCase{"vykaexp",
@@ -145,12 +172,13 @@ struct RefusalCase {
     const char* out = "";  // the start of standard output, the same in both languages
 };
 
-// Every file of the folder but the captured output, with its content.
-std::vector<std::pair<std::string, std::string>> folder_state(const std::string& folder) {
+// Every file of the folder but the captured output and `left_out`, with its content.
+std::vector<std::pair<std::string, std::string>> folder_state(const std::string& folder,
+                                                              const std::string& left_out = "") {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != "stdout.txt" && name != "stderr.txt")
+        if (name != "stdout.txt" && name != "stderr.txt" && name != left_out)
             files.emplace_back(name, read_text_file(entry.path().string()));
     }
     std::sort(files.begin(), files.end());
@@ -283,16 +311,75 @@ INSTANTIATE_TEST_SUITE_P(
                       NoFileCase{"vykainp", VYKAINP_PROGRAM, {}, "vyk.inp"}),
     [](const ::testing::TestParamInfo<NoFileCase>& info) { return std::string(info.param.name); });
 
-// The export converter started outside a program folder names the file it misses.
-TEST(ConsoleProgramFolder, TheExportConverterNamesTheMissingDimensionFile) {
+// Every program that reads "vyk.dyn" is refused the same way when it cannot read it
+// (started outside the program folder, as a rule): status 1, the file's whole path and
+// the cause on standard error, in English (the language is a word of that very file),
+// before anything of its own run: no output, no log, the folder as it was.
+struct DimensionCase {
+    const char* name;
+    const char* path;
+    std::vector<std::string> args;  // a call it takes
+};
+std::ostream& operator<<(std::ostream& out, const DimensionCase& c) { return out << c.name; }
+
+class WithoutDimensionFile : public ::testing::TestWithParam<DimensionCase> {};
+
+TEST_P(WithoutDimensionFile, IsRefusedNamingThePathAndTheCause) {
+    const DimensionCase& c = GetParam();
     TempFolder folder;
-    // Without "vyk.dyn" there is no language to follow: English.
-    const Outcome outcome = run(VYKAEXP_PROGRAM, {"2"}, folder.path());
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("vykaexp: \"vyk.dyn\" is missing in the working folder " + folder.path()),
-              std::string::npos)
-        << outcome.err;
-    EXPECT_EQ(outcome.out.find("Speicherallokierung"), std::string::npos) << outcome.out;
+    const std::string dimensions = std::filesystem::canonical(folder.path()).string() + "/vyk.dyn";
+    // The inputs the programs read, so that only "vyk.dyn" is wanting.
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt", "vykni.txt", "vyki1.stl", "a.ans", "a.step"})
+        write_text_file(folder.file(name), std::string("kept ") + name + "\n");
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* cause;
+    } rows[] = {
+        {"missing", [](const std::string&) {}, "No such file or directory"},
+        {"a dangling link", [](const std::string& path) { std::filesystem::create_symlink("gone.dyn", path); },
+         "No such file or directory"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "it is a folder, not a file"},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+         "it is a named pipe, not a file"},
+        {"unreadable",
+         [](const std::string& path) {
+             write_text_file(path, german_dimensions);
+             chmod(path.c_str(), 0);
+         },
+         "Permission denied"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(c.name) + ", vyk.dyn " + row.what);
+        // The superuser reads whatever the mode says.
+        if (std::string(row.what) == "unreadable" && geteuid() == 0) continue;
+        std::filesystem::remove_all(folder.file("vyk.dyn"));
+        row.make(folder.file("vyk.dyn"));
+        const auto before = folder_state(folder.path(), "vyk.dyn");
+        alarm(60);  // a program that waits on the pipe ends the test program here
+        const Outcome outcome = run(c.path, c.args, folder.path());
+        alarm(0);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err,
+                  std::string(c.name) + ": cannot read " + dimensions + " (" + row.cause +
+                      "); the program runs in the installation's program folder, which holds "
+                      "\"vyk.dyn\"\n");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(folder_state(folder.path(), "vyk.dyn"), before);
+    }
+    std::filesystem::remove_all(folder.file("vyk.dyn"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProgramThatReadsIt, WithoutDimensionFile,
+    ::testing::Values(DimensionCase{"vykaexp", VYKAEXP_PROGRAM, {"2"}}, DimensionCase{"vykainp", VYKAINP_PROGRAM, {}},
+                      DimensionCase{"vykans", VYKANS_PROGRAM, {"a.ans"}},
+                      DimensionCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"a.step", "a.stl"}},
+                      DimensionCase{"vykr", VYKR_PROGRAM, {"-c"}}, DimensionCase{"vykei", VYKEI_PROGRAM, {}},
+                      DimensionCase{"vykh", VYKH_PROGRAM, {}}, DimensionCase{"vykn", VYKN_PROGRAM, {}},
+                      DimensionCase{"tetgen", VYK_TETGEN_ADAPTER, {"-pa1lBNEFI", "vyki1.stl"}},
+                      DimensionCase{"netgen", VYK_NETGEN_ADAPTER, {"vyki1.stl", "1", "0.5", "1"}}),
+    [](const ::testing::TestParamInfo<DimensionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -265,6 +265,7 @@ const FullDiskCase full_disk_cases[] = {
      {"model.ans"},
      [](const std::string& f) {
          fs::copy_file(fixture_path("vykans/two_materials.ans"), f + "/model.ans");
+         english_texts(f);
          return no_environment;
      },
      "vyki1.txt",

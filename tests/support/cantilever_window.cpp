@@ -16,15 +16,12 @@
 #include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/shell/side_panels.h"
-#include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/logo_bitmap.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
-
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -36,20 +33,14 @@ const Rgb band_colours[12] = {{0, 0, 0},    {0, 0, 255},   {0, 96, 255},  {0, 19
 void CantileverWindow::SetUpTestSuite() { start_dialog_tests(); }
 
 void CantileverWindow::SetUp() {
-    fs::create_directories(root.file("bin/linux64"));
-    fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-    ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
+    lay_out_installation(root.path(), VYK_ICON_DIR);
     project = root.file("cantilever");
     fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
-    for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
-        fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
+    if (results_)
+        for (const char* name : {"vyko2.txt", "vyko8.txt", "vyko4.txt", "vyko5.txt"})
+            fs::copy_file(fixture_path(std::string("postpanel/cantilever/") + name), project + "/" + name);
 
-    g_language = language_english;
-    reset_display_settings();
-    g_draw_area_width = 400;
-    g_draw_area_height = 300;
-    reset_camera();
-    reset_project_paths();
+    reset_window_state(language_english, 400, 300);
     g_project_dir = project;
     g_simulation_type = simulation_linear_strength;
     point_project_paths_at_folder();

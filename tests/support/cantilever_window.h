@@ -21,6 +21,9 @@ extern const Rgb band_colours[12];
 
 class CantileverWindow : public ::testing::Test {
 protected:
+    // Without `results`, the project holds the example alone, as before its first run.
+    explicit CantileverWindow(bool results = true) : results_(results) {}
+
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
@@ -31,6 +34,9 @@ protected:
 
     TempFolder root;      // the installation root: bin/linux64 is the current folder
     std::string project;  // the cantilever's project folder, the open project
+
+private:
+    bool results_;
 };
 
 // Takes the main window of a test down with its panels, pages and picture window, and

@@ -4,10 +4,15 @@
 #include "example_models.h"
 #include "study.h"
 
+#include "formats/material_assignment_file.h"
+#include "formats/material_file.h"
 #include "formats/result_files.h"
 #include "platform/file_commands.h"
 #include "platform/process.h"
 #include "temp_folder.h"
+#include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/material/assignment_info.h"
+#include "vykorvane/material/material_assignment.h"
 #include "vykorvane/mesh/free_mesher_run.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +394,37 @@ TEST(ExampleFolders, AreWhatTheGeneratorWrites) {
     }
 }
 
+// The material page names each example's material, as it names a material an import
+// brought: the rows' files carry the name, and where a deck of the mesh ships beside
+// the project, the deck's material is that name with the project's values, so that a
+// project built from the deck is the shipped one, material included.
+TEST(ExampleFolders, NameTheirMaterialAsTheMaterialPageShowsIt) {
+    for (const std::string& name : example_names()) {
+        const std::string shipped = std::string(VYK_SOURCE_DIR) + "/examples/" + name;
+        const ReadResult<MaterialAssignmentFile> rows = read_material_assignment_file(shipped + "/vykmat.txt");
+        ASSERT_TRUE(rows) << name;
+        ASSERT_FALSE(rows->lines.empty()) << name;
+        std::vector<std::string> shown;
+        for (const MaterialAssignmentLine& row : rows->lines) {
+            for (int language : {1, 2}) {
+                const std::string page_name = project_material_name(row.material_file, {}, language);
+                EXPECT_FALSE(is_unknown_material_name(page_name)) << name << ": " << row.material_file;
+                if (language == 2) shown.push_back(page_name);
+            }
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+            if (entry.path().extension() != ".inp") continue;
+            const std::vector<DeckMaterial> deck = abaqus_deck_materials(entry.path().string());
+            ASSERT_EQ(deck.size(), 1u) << entry.path();
+            EXPECT_EQ(std::vector<std::string>{deck[0].name}, shown) << entry.path();
+            const ReadResult<MaterialFile> values = read_material_file(shipped + "/" + rows->lines[0].material_file);
+            ASSERT_TRUE(values) << name;
+            EXPECT_EQ(std::stod(values->young), deck[0].young) << name;
+            EXPECT_EQ(std::stod(values->poisson), deck[0].poisson) << name;
+        }
+    }
+}
+
 // The crank's surface shipped for the free mesher is closed, each edge met once in each
 // direction by the triangles beside it, and encloses the arm: by the divergence theorem
 // its volume is the thickness times the profile, the squares of the eyes less their
@@ -430,6 +466,8 @@ TEST(ExampleGeometry, TheCrankSurfaceIsClosedEnclosesTheArmAndMeshes) {
     EXPECT_NEAR(volume, thickness * profile, 1e-9 * thickness * profile);
 
     TempFolder folder;
+    // The mesher runs in a program folder, which holds "vyk.dyn".
+    std::filesystem::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", folder.file("vyk.dyn"));
     std::filesystem::copy_file(std::string(VYK_SOURCE_DIR) + "/examples/motorcycle-crank/motorcycle-crank.stl",
                                folder.file("vyki1.stl"));
     FreeMeshRequest request;

@@ -141,6 +141,8 @@ bool on_outer_face(double x, double y) {
 // the edge length given, as the mesh page starts them.
 StructureFile le10_mesh(const TempFolder& folder, double edge_length, const std::vector<double>& refinement) {
     EXPECT_TRUE(verification::write_le10_step(folder.file("le10.step"), refinement));
+    // Both run in a program folder, which holds "vyk.dyn".
+    write_text_file(folder.file("vyk.dyn"), read_text_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn"));
     platform::ProgramRun geocon;
     geocon.program = VYKGEOCON_PROGRAM;
     geocon.args = {folder.file("le10.step"), folder.file("vyki1.stl")};

@@ -13,6 +13,7 @@
 #include "formats/solver_parameters_file.h"
 #include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_commands.h"
+#include "vykorvane/material/imported_materials.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
@@ -234,8 +235,9 @@ bool write_mesh_deck(const std::string& path, const StructureFile& mesh, const M
                                                  static_cast<std::size_t>(order[k])]);
         deck += "\n";
     }
-    deck += "*Solid Section, elset=PART, material=STEEL\n*Material, name=STEEL\n*Elastic\n" +
-        format_double(material.young) + ", " + format_double(material.poisson) + "\n";
+    // No density: vykainp does not import one and would only add a note about it.
+    deck += "*Solid Section, elset=PART, material=" + material.name + "\n*Material, name=" + material.name +
+        "\n*Elastic\n" + format_double(material.young) + ", " + format_double(material.poisson) + "\n";
     std::ofstream out(path, std::ios::binary);
     out << deck;
     if (!out.flush()) {
@@ -342,14 +344,17 @@ void Study::write_project(const std::string& folder, int criterion, const Materi
     manage.ISFLAG = criterion;
     save_management_text(folder + "/" + file_name::management, full_manage_layout(manage));
     write_solver_parameters(folder + "/" + file_name::solver_parameters, SolverParameters{order, 0, criterion});
+    // The material file carries the material's name, as an import names a deck's
+    // material, so that the material page shows it.
+    const std::string material_file = project_material_file(1, material.name);
     write_material_assignment_file(
         folder + "/" + file_name::material_assignment,
-        MaterialAssignmentFile{{{"1", elements, std::to_string(order), "1", "0", "mat1.csv"}}});
+        MaterialAssignmentFile{{{"1", elements, std::to_string(order), "1", "0", material_file}}});
     MaterialFile values;
     values.young = material_value_text(material.young);
     values.poisson = material_value_text(material.poisson);
     values.density = material_value_text(material.density);
-    write_material_file(folder + "/mat1.csv", values);
+    write_material_file(folder + "/" + material_file, values);
     if (!section.empty()) {
         ElementParameterRange row;
         row.first = 1;

@@ -39,6 +39,9 @@ bool mapped_mesh(const std::string& folder, const StructureFile& super, int targ
 using Where = std::function<bool(double x, double y, double z)>;
 
 struct Material {
+    // The name the deck and the project's own material file carry, which the material
+    // page shows (a file without a name shows as unknown).
+    std::string name = "STEEL";
     double young = 210000.0;
     double poisson = 0.3;
     double density = 7.85e-9;
@@ -84,8 +87,9 @@ private:
 
 // Writes `mesh` as an ABAQUS deck that a user brings into a new project with File >
 // Import > ABAQUS: its nodes, its solid elements in the deck's node order and one
-// isotropic material over them, and nothing else: the conditions go on through the
-// condition panel. False with the reason for an element that is no solid.
+// isotropic material over them (its name and elasticity), and nothing else: the
+// conditions go on through the condition panel. False with the reason for an element
+// that is no solid.
 bool write_mesh_deck(const std::string& path, const StructureFile& mesh, const Material& material, std::string& why);
 
 // Writes the outer surface of a mesh of hexahedra as an ASCII STL, each outer face

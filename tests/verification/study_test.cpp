@@ -26,7 +26,7 @@ TEST(StudySolve, RunsThroughTheProgramsChecksAndBringsBackItsResults) {
     // A material assignment that leaves the last beam out is refused before vykr starts.
     TempFolder refused;
     ASSERT_TRUE(verification::write_example("crane_girder", refused.path(), why)) << why;
-    write_text_file(refused.file("vykmat.txt"), "1\n1 15 2 1 0 mat1.csv\n");
+    write_text_file(refused.file("vykmat.txt"), "1\n1 15 2 1 0 mat1_STEEL.csv\n");
     EXPECT_FALSE(verification::solve(refused.path(), why));
     EXPECT_NE(why.find("From element 16 there is no material"), std::string::npos) << why;
     EXPECT_FALSE(std::filesystem::exists(refused.file("vyko2.txt")));

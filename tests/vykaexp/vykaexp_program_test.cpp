@@ -108,6 +108,22 @@ std::string result_line(int code) {
     return "Programm wurde mit Rueckgabewert " + std::to_string(code) + " ausgefuehrt.\n";
 }
 
+// The same in English: the language of a dimension file whose language word cannot be read.
+const std::string english_table =
+    "Return value\t\tmeaning of the error\n"
+    "0\t\tnone\n"
+    "1\t\tmemory allocation failed\n"
+    "2\t\tvyki1 - problem\n"
+    "3\t\tvyki2 - problem\n"
+    "4\t\tvyki5 - problem\n"
+    "5\t\tprocessing problem - perhaps an element type that is not implemented\n"
+    "6\t\texport problem\n"
+    "7\t\tserious memory problem\n"
+    "8\t\tconversion of the surface loads failed\n"
+    "9\t\telement without material\n";
+
+std::string english_result_line(int code) { return "Program ended with return value " + std::to_string(code) + ".\n"; }
+
 struct ProgramCase {
     const char* name;
     std::vector<std::string> args;
@@ -260,10 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Outside a program folder the frame names the missing file on standard error.
         ProgramCase{
             "dimension_file_missing", {"1"}, [](const std::string& f) { remove_file(f, "vyk.dyn"); }, "", 1, false},
+        // A file the readers refuse names no language the program can read: English.
         ProgramCase{"dimension_file_comment_first",
                     {"1"},
                     [](const std::string& f) { write_text(f + "/vyk.dyn", "# comment\n" + dimension_file()); },
-                    "0a\n" + result_line(1) + table,
+                    "0a\n" + english_result_line(1) + english_table,
                     1,
                     false},
         ProgramCase{"limit_zero",

@@ -200,7 +200,7 @@ TEST(DeckNumbers, HexadecimalInfiniteAndNotANumberAreRefusedAtTheirLine) {
             std::string deck = head + material + step;
             for (const char* mark : {"@x", "@E", "@F"})
                 deck.replace(deck.find(mark), 2, mark == std::string(place.mark) ? number : "1");
-            const vykainp_test::ImportResult result = vykainp_test::import_deck(deck);
+            const vykainp_test::ImportResult result = vykainp_test::import_deck(deck, "GERMAN");
             EXPECT_EQ(result.status, 0);
             if (std::string(number) == "8") {
                 EXPECT_FALSE(result.has_error_line()) << result.log;

@@ -119,7 +119,7 @@ TEST_P(CaeDeck, NamesThroughTheInstanceReachThePartsSets) {
     ASSERT_EQ(reference.constraints.substr(0, 3), "15\n");
     ASSERT_EQ(reference.surface.substr(0, 2), "5\n");
 
-    const ImportResult result = import_deck(cae_deck(GetParam().sets));
+    const ImportResult result = import_deck(cae_deck(GetParam().sets), "GERMAN");
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.has_error_line()) << result.log;
     EXPECT_TRUE(vykainp::import_warning_lines(result.log).empty()) << result.log;
@@ -157,7 +157,7 @@ TEST(CaeDeck, NamesTheInstanceDoesNotReachAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ImportResult result = import_deck(c.deck);
+        const ImportResult result = import_deck(c.deck, "GERMAN");
         EXPECT_EQ(result.status, 0);
         EXPECT_NE(result.log.find(c.why), std::string::npos) << result.log;
         EXPECT_EQ(last_line(result.log), "### vykainp mit Fehlern beendet!");

@@ -71,14 +71,17 @@ inline ImportResult collect(const TempFolder& folder, int status, const std::str
     return result;
 }
 
+// A dimension file in folder that names the language word given ("GERMAN", "ENGLISH").
+inline void write_language(const fs::path& folder, const char* language) {
+    write_text(folder / "vyk.dyn", std::string("DYNAMIC START\n  LANGUAGE        ") + language + "\nDYNAMIC END\n");
+}
+
 // Runs the library in a fresh folder holding deck as "vyk.inp" and, when a language
-// word is given, a dimension file that names it.
+// word is given, a dimension file that names it; without one the run speaks English.
 inline ImportResult import_deck(const std::string& deck, const char* language = nullptr) {
     TempFolder folder;
     write_text(folder.path() / "vyk.inp", deck);
-    if (language != nullptr)
-        write_text(folder.path() / "vyk.dyn",
-                   std::string("DYNAMIC START\n  LANGUAGE        ") + language + "\nDYNAMIC END\n");
+    if (language != nullptr) write_language(folder.path(), language);
     std::ostringstream console;
     int status = vykainp::vykainp_main(folder.path().string(), console);
     return collect(folder, status, console.str());

@@ -58,7 +58,7 @@ class GoldenDeck : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GoldenDeck, WritesTheThreeFilesByteForByteAndLeavesNoMetafile) {
     const std::string dir = fixtures + GetParam() + "/";
-    ImportResult result = import_deck(read_text(dir + "vyk.inp"));
+    ImportResult result = import_deck(read_text(dir + "vyk.inp"), "GERMAN");
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.has_error_line()) << result.log;
     EXPECT_EQ(result.structure, read_text(dir + "vyki1.txt"));
@@ -66,7 +66,8 @@ TEST_P(GoldenDeck, WritesTheThreeFilesByteForByteAndLeavesNoMetafile) {
     EXPECT_EQ(result.surface, read_text(dir + "vyki5.txt"));
     // The surface-load flag of the header, with the tenth value behind it.
     EXPECT_EQ(result.structure.substr(35, 11), "1 0 0 0 1 0");
-    EXPECT_EQ(result.files, (std::set<std::string>{"vyk.inp", "vykainp.log", "vyki1.txt", "vyki2.txt", "vyki5.txt"}));
+    EXPECT_EQ(result.files,
+              (std::set<std::string>{"vyk.dyn", "vyk.inp", "vykainp.log", "vyki1.txt", "vyki2.txt", "vyki5.txt"}));
     // The hexahedra are C3D8R, which the project's solver runs as C3D8I: the run says so
     // and ends with warnings.
     EXPECT_EQ(
@@ -223,7 +224,7 @@ class ErrorTable : public ::testing::TestWithParam<ErrorRow> {};
 TEST_P(ErrorTable, EndsWithTheCodeLineAndTheClosingLine) {
     const ErrorRow& row = GetParam();
     auto start = std::chrono::steady_clock::now();
-    ImportResult result = import_deck(row.deck);
+    ImportResult result = import_deck(row.deck, "GERMAN");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // a hang, not a busy machine
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.log.find(row.log_line), std::string::npos) << result.log;
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Decks, ErrorTable, ::testing::ValuesIn(error_rows()),
 TEST(ErrorTable, DeckWithoutMaterialWritesNoStructureFile) {
     DeckParts parts;
     parts.material = "";
-    ImportResult result = import_deck(parts.deck());
+    ImportResult result = import_deck(parts.deck(), "GERMAN");
     EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
     EXPECT_EQ(result.log,
               std::string("Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n") +
@@ -310,7 +311,7 @@ TEST(ErrorTable, TruncatedDecksEndWithAnErrorLine) {
     const std::string deck = read_text(fixtures + "hex8/vyk.inp");
     for (std::size_t cut = 0; cut + 8 < deck.size(); cut += deck.size() / 23) {
         auto start = std::chrono::steady_clock::now();
-        ImportResult result = import_deck(deck.substr(0, cut));
+        ImportResult result = import_deck(deck.substr(0, cut), "GERMAN");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // a hang, not a busy machine
         EXPECT_EQ(result.status, 0) << "cut at " << cut;
         EXPECT_EQ(last_line(result.log), closing_error) << "cut at " << cut;
@@ -328,7 +329,8 @@ TEST(ErrorTable, UnknownKeywordsArePassedOverAndNamedInTheLanguageOfTheDimension
                                              "Warnung: vyk.inp, Zeile 20: *Frobnicate wird nicht uebernommen"};
     const std::vector<std::string> english = {"Warning: vyk.inp, line 18: *Plastic is not imported",
                                               "Warning: vyk.inp, line 20: *Frobnicate is not imported"};
-    for (const Case& c : {Case{nullptr, german}, Case{"GERMAN", german}, Case{"ENGLISH", english}}) {
+    // Without a language word the program speaks English, as every program of the suite does.
+    for (const Case& c : {Case{nullptr, english}, Case{"GERMAN", german}, Case{"ENGLISH", english}}) {
         SCOPED_TRACE(c.language != nullptr ? c.language : "no vyk.dyn");
         ImportResult result = import_deck(parts.deck(), c.language);
         EXPECT_EQ(result.status, 0);
@@ -344,10 +346,10 @@ TEST(ErrorTable, DeckWithoutSurfaceLoadsEndsAfterTheConstraints) {
     DeckParts parts;
     parts.assembly = "*Nset, nset=Fixed, instance=P-1\n 1, 2\n";
     parts.step = "*Boundary\nFixed, PINNED\n**\n";
-    ImportResult result = import_deck(parts.deck());
+    ImportResult result = import_deck(parts.deck(), "GERMAN");
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.has_error_line());
-    EXPECT_EQ(result.files, (std::set<std::string>{"vyk.inp", "vykainp.log", "vyki1.txt", "vyki2.txt"}));
+    EXPECT_EQ(result.files, (std::set<std::string>{"vyk.dyn", "vyk.inp", "vykainp.log", "vyki1.txt", "vyki2.txt"}));
     EXPECT_NE(result.console.find("Keine Flaechenlasten gefunden\n Programm wird ordnungsgemaess beendet."),
               std::string::npos);
     EXPECT_EQ(result.log.find("ordnungsgemaess beendet"), std::string::npos);
@@ -384,6 +386,7 @@ TEST_P(OpenFailure, WritesAnErrorLineAndExitsWithOne) {
     if (blocked != "vyk.inp" && blocked != "none")
         write_text(folder.path() / "vyk.inp", read_text(fixtures + "tet4/vyk.inp"));
     if (blocked != "none") fs::create_directory(folder.path() / row.blocked);
+    write_language(folder.path(), "GERMAN");
     std::ostringstream console;
     int status = vykainp::vykainp_main(folder.path().string(), console);
     ImportResult result = collect(folder, status, console.str());
@@ -441,7 +444,7 @@ TEST(ElementKinds, TwentyNodeHexahedronOverTwoLines) {
     parts.elements =
         "*Element, type=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,\n"
         "    16, 17, 18, 19, 20\n";
-    ImportResult result = import_deck(parts.deck());
+    ImportResult result = import_deck(parts.deck(), "GERMAN");
     ASSERT_EQ(result.status, 0) << result.log;
     // Corners 1 to 4 run the other way round than the deck's, the mid-side nodes with them.
     EXPECT_NE(result.structure.find("       1    10\n       1        4        3        2        5"
@@ -538,6 +541,7 @@ TEST(OpenFailure, TargetThatCannotBeReplacedLeavesNoTemporaryFile) {
         write_text(folder.path() / "vyk.inp", read_text(fixtures + "tet4/vyk.inp"));
         fs::create_directory(folder.path() / name);
         write_text(folder.path() / name / "kept.txt", "kept");
+        write_language(folder.path(), "GERMAN");
         std::ostringstream console;
         const int status = vykainp::vykainp_main(folder.path().string(), console);
         ImportResult result = collect(folder, status, console.str());
@@ -571,7 +575,7 @@ TEST(Mended, ConstraintsAndForcesKeepTheirNodesAndDofs) {
         // Two sets in one block keep their own forces; the force on a DOF that is
         // held goes into the support, and the warnings name it.
         "*Cload\nA, 1, 5.\nB, 2, -100.\n**\n*Boundary\nB, 1, 2\n**\n";
-    ImportResult result = import_deck(parts.deck());
+    ImportResult result = import_deck(parts.deck(), "GERMAN");
     ASSERT_EQ(result.status, 0) << result.log;
     EXPECT_EQ(vykainp::import_warning_lines(result.log),
               (std::vector<std::string>{"Warnung: vyk.inp, Zeile 40: *Boundary an den Freiheitsgraden 5 bis 5 wird "
@@ -725,7 +729,7 @@ TEST(Materials, EachSectionKeepsItsMaterial) {
     parts.material =
         "*Material, name=Aluminium\n*Density\n2.7e-9,\n*Elastic\n70000., 0.33\n"
         "*Material, name=Stahl\n*Elastic\n210000., 0.3\n";
-    ImportResult result = import_deck(parts.deck());
+    ImportResult result = import_deck(parts.deck(), "GERMAN");
     ASSERT_EQ(result.status, 0) << result.log;
     const auto structure = parse_structure_file(result.structure, "vyki1.txt");
     ASSERT_TRUE(structure) << structure.error().text();
@@ -747,7 +751,7 @@ TEST(Materials, EachSectionKeepsItsMaterial) {
 TEST(Materials, ElementOutsideEverySectionIsRefused) {
     DeckParts parts;
     parts.elements += "*Elset, elset=None\n*Solid Section, elset=None, material=Stahl\n,\n";
-    ImportResult result = import_deck(parts.deck());
+    ImportResult result = import_deck(parts.deck(), "GERMAN");
     EXPECT_NE(result.log.find("Element 1 liegt in keinem Querschnitt"), std::string::npos) << result.log;
     EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
 }
@@ -815,6 +819,7 @@ TEST(Includes, TheIncludedMeshIsReadAndANameOutsideTheFolderIsRefused) {
         write_text(folder / "vyk.inp", text);
         write_text(folder / c.mesh_name, mesh);
         write_text(folder / "loads.inp", "** the step's loads\n*Dload\n1, P1, 2.\n");
+        write_language(folder, "GERMAN");
         std::ostringstream console;
         const int status = vykainp::vykainp_main(folder.string(), console);
         const std::string log = read_text(folder / "vykainp.log");
@@ -867,7 +872,7 @@ TEST(Displacements, APrescribedDisplacementIsImportedWithItsValue) {
     }
     DeckParts parts;
     parts.step = "*Boundary\n2, 1, 1, x\n**\n";
-    const ImportResult refused = import_deck(parts.deck());
+    const ImportResult refused = import_deck(parts.deck(), "GERMAN");
     EXPECT_NE(refused.log.find("vorgegebene Verschiebung x ist keine Zahl"), std::string::npos) << refused.log;
 }
 
@@ -887,7 +892,7 @@ TEST(FacePressures, DloadOnSetsAndElementsIsImportedAsDsload) {
     by_dload.assembly = "*Elset, elset=Both, instance=P-1\n 1, 2\n";
     by_dload.step = "*Dload\nBoth, P2, 1.5\n2, p5, -2.\n**\n";
     const ImportResult expected = import_deck(by_surface.deck());
-    const ImportResult result = import_deck(by_dload.deck());
+    const ImportResult result = import_deck(by_dload.deck(), "GERMAN");
     ASSERT_EQ(expected.status, 0);
     EXPECT_FALSE(result.has_error_line()) << result.log;
     EXPECT_EQ(result.surface, expected.surface);
@@ -898,7 +903,7 @@ TEST(FacePressures, DloadOnSetsAndElementsIsImportedAsDsload) {
     // A face the element does not have is refused with its line.
     DeckParts tetrahedron;
     tetrahedron.step = "*Dload\n1, P5, 1.\n**\n";
-    const ImportResult refused = import_deck(tetrahedron.deck());
+    const ImportResult refused = import_deck(tetrahedron.deck(), "GERMAN");
     EXPECT_NE(refused.log.find("Zeile 22: Elementseite P5 gibt es beim Elementtyp mit 4 Knoten nicht"),
               std::string::npos)
         << refused.log;
@@ -939,7 +944,7 @@ TEST(FacePressures, ADroppedLoadEndsTheRunWithWarnings) {
     // Without any surface load the run ends after the constraints, with the same line.
     DeckParts gravity;
     gravity.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n**\n";
-    const ImportResult result = import_deck(gravity.deck());
+    const ImportResult result = import_deck(gravity.deck(), "GERMAN");
     EXPECT_FALSE(result.has_error_line()) << result.log;
     EXPECT_EQ(result.files.count("vyki5.txt"), 0u);
     EXPECT_EQ(last_line(result.log), "vykainp mit Warnungen beendet!");
@@ -1189,7 +1194,7 @@ TEST(Wedges, AreSplitIntoTetrahedraAndSaid) {
     DeckParts parts;
     parts.nodes = corners;
     parts.elements = "*Element, type=C3D6\n1, 1, 2, 3, 4, 5, 6\n";
-    EXPECT_NE(import_deck(parts.deck()).log.find("1 Keile in 3 Tetraeder geteilt\n"), std::string::npos);
+    EXPECT_NE(import_deck(parts.deck(), "GERMAN").log.find("1 Keile in 3 Tetraeder geteilt\n"), std::string::npos);
 }
 
 // A material section and a pressure reach the tetrahedra of a split wedge: its
@@ -1220,7 +1225,7 @@ TEST(Wedges, SectionsReachEveryPartAndAFacePressureIsRefused) {
     EXPECT_EQ(structure->material_sets[1].young, 70000.);
 
     parts.step = "*Dload\nWedge, P1, 1.\n**\n";
-    const ImportResult refused = import_deck(parts.deck());
+    const ImportResult refused = import_deck(parts.deck(), "GERMAN");
     EXPECT_NE(refused.log.find("Element 20 ist ein Keil, in Tetraeder geteilt"), std::string::npos) << refused.log;
     EXPECT_EQ(refused.files.count("vyki5.txt"), 0u);
 }
@@ -1234,7 +1239,7 @@ TEST(Wedges, LinearWedgesWarnThatTheirTetrahedraAreMuchStiffer) {
         "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n5, 1., 0., 1.\n6, 0., 1., 1.\n"
         "7, 1., 1., 0.\n8, 1., 1., 1.\n";
     parts.elements = "*Element, type=C3D6\n1, 1, 2, 3, 4, 5, 6\n2, 2, 7, 3, 5, 8, 6\n";
-    const ImportResult german = import_deck(parts.deck());
+    const ImportResult german = import_deck(parts.deck(), "GERMAN");
     EXPECT_FALSE(german.has_error_line()) << german.log;
     EXPECT_EQ(vykainp::import_warning_lines(german.log),
               std::vector<std::string>{
@@ -1252,14 +1257,15 @@ TEST(Wedges, LinearWedgesWarnThatTheirTetrahedraAreMuchStiffer) {
 
     // Beside tetrahedra of the deck, the wedges of the block alone are counted.
     parts.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n*Element, type=C3D6\n2, 2, 7, 3, 5, 8, 6\n";
-    EXPECT_NE(import_deck(parts.deck()).log.find("Zeile 14: *Element type=C3D6: 1 lineare Keile als 3 lineare "),
-              std::string::npos);
+    EXPECT_NE(
+        import_deck(parts.deck(), "GERMAN").log.find("Zeile 14: *Element type=C3D6: 1 lineare Keile als 3 lineare "),
+        std::string::npos);
 
     std::string mids;
     for (int n = 9; n <= 17; ++n) mids += std::to_string(n) + ", 0.5, 0.5, 0.5\n";
     parts.nodes += mids;
     parts.elements = "*Element, type=C3D15\n1, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17\n";
-    const ImportResult quadratic = import_deck(parts.deck());
+    const ImportResult quadratic = import_deck(parts.deck(), "GERMAN");
     EXPECT_FALSE(quadratic.has_error_line()) << quadratic.log;
     EXPECT_TRUE(vykainp::import_warning_lines(quadratic.log).empty()) << quadratic.log;
     EXPECT_NE(quadratic.log.find("1 Keile in 3 Tetraeder geteilt\n"), std::string::npos);
@@ -1276,8 +1282,8 @@ TEST(ElementTypes, TheMessagesSayWhatTheProjectsSolverRuns) {
     struct Row {
         const char* type;
         int nodes;
-        const char* language;
-        std::string warning;  // "" for none
+        const char* language;  // nullptr: German
+        std::string warning;   // "" for none
     };
     const std::string line = "Warnung: vyk.inp, Zeile 24: *Element ";
     const std::string hexahedron20 =
@@ -1311,7 +1317,7 @@ TEST(ElementTypes, TheMessagesSayWhatTheProjectsSolverRuns) {
         parts.elements = std::string("*Element, type=") + row.type + "\n1";
         for (int n = 1; n <= row.nodes; ++n) parts.elements += ", " + std::to_string(n);
         parts.elements += "\n";
-        const ImportResult result = import_deck(parts.deck(), row.language);
+        const ImportResult result = import_deck(parts.deck(), row.language ? row.language : "GERMAN");
         EXPECT_FALSE(result.has_error_line()) << result.log;
         const std::vector<std::string> warnings = vykainp::import_warning_lines(result.log);
         if (row.warning.empty()) {
@@ -1328,7 +1334,8 @@ TEST(ElementTypes, TheMessagesSayWhatTheProjectsSolverRuns) {
     parts.elements =
         "*Element, type=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,\n"
         "17, 18, 19, 20\n";
-    EXPECT_NE(import_deck(parts.deck()).log.find("\nvyk.inp, Zeile 24: *Element type=C3D20R: " + hexahedron20 + "\n"),
+    EXPECT_NE(import_deck(parts.deck(), "GERMAN")
+                  .log.find("\nvyk.inp, Zeile 24: *Element type=C3D20R: " + hexahedron20 + "\n"),
               std::string::npos);
     EXPECT_NE(
         import_deck(parts.deck(), "ENGLISH")
@@ -1386,6 +1393,7 @@ TEST(DeckName, EveryMessageNamesTheFileTheUserChose) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         if (c.deck != nullptr) write_text(folder.path() / "vyk.inp", c.deck);
+        write_language(folder.path(), "GERMAN");
         std::ostringstream console;
         vykainp::vykainp_main(folder.path().string(), console, name);
         const std::string log = read_text(folder.path() / "vykainp.log");
@@ -1405,7 +1413,7 @@ TEST(Numbering, NumbersSpreadFarAreTakenByTheirCount) {
     parts.elements = "*Element, type=C3D4\n1999999999, 8258738, 2, 2000000000, 4\n";
     parts.assembly = "*Nset, nset=A, instance=P-1\n 2000000000,\n";
     parts.step = "*Boundary\nA, 1, 3\n*Cload\n8258738, 3, -1.\n**\n";
-    const ImportResult result = import_deck(parts.deck());
+    const ImportResult result = import_deck(parts.deck(), "GERMAN");
     EXPECT_FALSE(result.has_error_line()) << result.log;
     EXPECT_NE(result.structure.find("\n1    17\n1 2 3 4\n"), std::string::npos) << result.structure;
     EXPECT_EQ(result.constraints,
@@ -1414,7 +1422,7 @@ TEST(Numbering, NumbersSpreadFarAreTakenByTheirCount) {
     EXPECT_NE(result.log.find("Knoten 2000000000 -> 3\n"), std::string::npos);
 
     parts.nodes += "8258738, 5., 5., 5.\n";
-    const ImportResult twice = import_deck(parts.deck());
+    const ImportResult twice = import_deck(parts.deck(), "GERMAN");
     EXPECT_NE(twice.log.find("Zeile 8: Knoten 8258738 ist doppelt definiert"), std::string::npos) << twice.log;
 }
 
@@ -1424,7 +1432,7 @@ TEST(Progress, EveryCountStandsOnALineOfItsOwn) {
     parts.nodes = node_lines(70000);
     parts.assembly = "*Nset, nset=A, instance=P-1\n 2,\n";
     parts.step = "*Boundary\nA, 1, 3\n**\n";
-    const ImportResult result = import_deck(parts.deck());
+    const ImportResult result = import_deck(parts.deck(), "GERMAN");
     EXPECT_FALSE(result.has_error_line()) << result.log;
     EXPECT_EQ(result.console.find('\r'), std::string::npos);
     EXPECT_NE(result.console.find("\n65536 Knoten ausgelesen.\n"), std::string::npos);
@@ -1537,7 +1545,7 @@ std::string squeezed(const std::string& text) {
 
 TEST_P(DeckTaken, IsImportedWithWhatItChangesInTheLog) {
     const TakenCase& c = GetParam();
-    const ImportResult result = import_deck(c.deck);
+    const ImportResult result = import_deck(c.deck, "GERMAN");
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.has_error_line()) << result.log;
     EXPECT_EQ(squeezed(result.structure).substr(0, c.structure_start.size()), c.structure_start) << result.structure;
@@ -1591,7 +1599,8 @@ TEST(DeckTaken, SetThatContainsItselfIsRefused) {
     const ImportResult result = import_deck(
         "*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n4,0,0,1\n*ELEMENT,TYPE=C3D4,ELSET=Eall\n1,1,2,3,4\n"
         "*NSET,NSET=FIXED\nLOOP\n*NSET,NSET=LOOP\n1,FIXED\n*NSET,NSET=TIP\n4\n" +
-        std::string(calculix_tail));
+            std::string(calculix_tail),
+        "GERMAN");
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.log.find("### Randbedingungen: Zeile "), std::string::npos) << result.log;
     EXPECT_NE(result.log.find("enthaelt sich selbst"), std::string::npos) << result.log;

@@ -11,6 +11,12 @@
 namespace vykainp_test {
 namespace {
 
+// The program works in the installation's program folder, which holds "vyk.dyn"; its
+// messages are German there, as the language word says.
+void write_dimension_file(const TempFolder& folder) {
+    write_text(folder.path() / "vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    GERMAN\nDYNAMIC END\n");
+}
+
 struct ProgramRow {
     const char* name;
     bool with_deck;
@@ -25,6 +31,7 @@ class Program : public ::testing::TestWithParam<ProgramRow> {};
 TEST_P(Program, RunsInItsWorkingFolder) {
     const ProgramRow& row = GetParam();
     TempFolder folder;
+    write_dimension_file(folder);
     if (row.with_deck)
         write_text(folder.path() / "vyk.inp", read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/tet4/vyk.inp"));
     platform::ProgramRun run;
@@ -101,6 +108,7 @@ TEST(Program, AnArgumentIsRefusedBeforeAnyFileIsTouched) {
 // messages name that file, and the deck is read as before.
 TEST(Program, TheDeckNameGivenNamesTheDeckInEveryMessage) {
     TempFolder folder;
+    write_dimension_file(folder);
     write_text(folder.path() / "vyk.inp", read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/hex8/vyk.inp"));
     platform::ProgramRun run;
     run.program = VYKAINP_PROGRAM;
@@ -121,6 +129,7 @@ TEST(Program, TheDeckNameGivenNamesTheDeckInEveryMessage) {
 // replaced, never written through: the log is written as every other output is.
 TEST(ProgramLog, ALinkUnderTheLogsNameIsNeverWrittenThrough) {
     TempFolder folder;
+    write_dimension_file(folder);
     write_text(folder.path() / "vyk.inp", read_text(std::string(VYK_FIXTURES_DIR) + "/vykainp/tet4/vyk.inp"));
     write_text(folder.path() / "elsewhere.txt", "the user's own file\n");
     std::filesystem::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "vykainp.log");

@@ -26,7 +26,9 @@ struct ProgramResult {
     std::string console;
 };
 
+// Runs vykans in `folder`, which holds "vyk.dyn" as the installation's program folder does.
 ProgramResult run_vykans(const std::string& folder, const std::vector<std::string>& args) {
+    vykans_test::write_file(folder + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\nDYNAMIC END\n");
     TestFolder capture;
     const std::string output = capture.file("console.txt");
     posix_spawn_file_actions_t actions;
@@ -87,6 +89,7 @@ TEST(VykansProgram, ConvertsTheTwoMaterialModel) {
     for (const std::string& name : outputs) EXPECT_EQ(read_file(work.file(name)), read_file(expected + name)) << name;
     std::set<std::string> all = outputs;
     all.insert("vyk.ans");
+    all.insert("vyk.dyn");
     // The log holds what the console showed.
     all.insert("vykans.log");
     EXPECT_EQ(read_file(work.file("vykans.log")), r.console);

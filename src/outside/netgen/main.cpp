@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         "Meshes FILE.stl of the working folder with tetrahedra (element size SIZE, fineness 0 to 1, order 1 or 2) "
         "and writes \"vyki1.txt\".",
         // The time limit ends the mesher from a signal handler.
-        nullptr, false, 0, nullptr, 0, true};
+        nullptr, true, 0, nullptr, 0, true};
     program.words = &words;
     program.outputs = {file_name::structure};
     return console_frame::run(program, argc, argv, ".", [&] {

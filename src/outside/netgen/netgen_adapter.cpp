@@ -80,70 +80,85 @@ bool parse_arguments(const std::vector<std::string>& args, NetgenRequest& out, s
     return true;
 }
 
-int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool german) {
-    const auto said = [german](const std::string& de, const std::string& en) { return german ? de : en; };
-    // No earlier mesh may pass for this run's (the time limit removes it itself).
-    tetmesh::EarlierMesh earlier(file_name::structure);
+namespace {
+
+// One run's request and the language of its messages.
+struct MeshingRun {
     NetgenRequest request;
-    std::string why;
-    if (!parse_arguments(args, request, why)) return fail("netgen: " + why);
-    // A FIFO or a device under the name is said to be one, not taken for a missing file.
-    const std::string refused = platform::input_refusal_line(request.stl, request.stl, german);
-    if (!refused.empty()) return fail("netgen: " + refused);
+    bool german = false;
+
+    std::string said(const std::string& de, const std::string& en) const { return german ? de : en; }
+    // Where nglib makes no mesh, an open surface is the cause to name.
+    int engine_failed(const std::string& what) const {
+        const std::string fault = tetmesh::stl_surface_fault(request.stl, request.stl, german);
+        return fail("netgen: " + (fault.empty() ? what : fault));
+    }
+};
+
+void announce(const MeshingRun& meshing, unsigned time_limit_seconds) {
+    const NetgenRequest& request = meshing.request;
     std::printf("netgen %s maxh %g fineness %g order %d\n", request.stl.c_str(), request.maxh, request.fineness,
                 request.order);
     if (time_limit_seconds > 0) {
-        std::printf(german ? "netgen: Zeitgrenze %u s\n" : "netgen: time limit %u s\n", time_limit_seconds);
+        std::printf(meshing.german ? "netgen: Zeitgrenze %u s\n" : "netgen: time limit %u s\n", time_limit_seconds);
     } else {
-        std::printf(german ? "netgen: keine Zeitgrenze\n" : "netgen: no time limit\n");
+        std::printf(meshing.german ? "netgen: keine Zeitgrenze\n" : "netgen: no time limit\n");
     }
     std::fflush(stdout);
+}
 
-    if (time_limit_seconds > 0) {
-        std::snprintf(timeout_line, sizeof timeout_line,
-                      german ? "### netgen: der Vernetzer wurde nicht rechtzeitig fertig: an seiner Zeitgrenze von "
-                               "%u s angehalten\n"
-                             : "### netgen: the mesher did not finish in time: stopped at its time limit of %u s\n",
-                      time_limit_seconds);
-        std::snprintf(timeout_error_line, sizeof timeout_error_line, "netgen: %s", timeout_line);
-        std::signal(SIGALRM, on_time_limit);
-        alarm(time_limit_seconds);
-    }
-    // Where nglib makes no mesh, an open surface is the cause to name.
-    const auto engine_failed = [&](const std::string& what) {
-        const std::string fault = tetmesh::stl_surface_fault(request.stl, request.stl, german);
-        return fail("netgen: " + (fault.empty() ? what : fault));
-    };
+// The lines the signal handler writes are put together here, before the clock runs.
+void start_time_limit(unsigned seconds, bool german) {
+    std::snprintf(timeout_line, sizeof timeout_line,
+                  german ? "### netgen: der Vernetzer wurde nicht rechtzeitig fertig: an seiner Zeitgrenze von "
+                           "%u s angehalten\n"
+                         : "### netgen: the mesher did not finish in time: stopped at its time limit of %u s\n",
+                  seconds);
+    std::snprintf(timeout_error_line, sizeof timeout_error_line, "netgen: %s", timeout_line);
+    std::signal(SIGALRM, on_time_limit);
+    alarm(seconds);
+}
+
+// The surface and then the volume of the STL meshed by nglib, the time limit stopped
+// once it is done; 0 with the mesh, else the status of the failure.
+int generate_mesh(const MeshingRun& meshing, nglib::Ng_Mesh*& mesh) {
     using namespace nglib;
-    const auto engine_start = std::chrono::steady_clock::now();
+    const NetgenRequest& request = meshing.request;
     Ng_Init();
     Ng_STL_Geometry* geometry = Ng_STL_LoadGeometry(request.stl.c_str(), is_binary_stl(request.stl) ? 1 : 0);
-    if (!geometry) return engine_failed(request.stl + said(" ist keine STL-Oberflaeche", " is no STL surface"));
+    if (!geometry)
+        return meshing.engine_failed(request.stl + meshing.said(" ist keine STL-Oberflaeche", " is no STL surface"));
     if (Ng_STL_InitSTLGeometry(geometry) != NG_OK)
-        return engine_failed(said("die STL-Oberflaeche ist nicht zu gebrauchen", "the STL surface cannot be used"));
-    Ng_Mesh* mesh = Ng_NewMesh();
+        return meshing.engine_failed(
+            meshing.said("die STL-Oberflaeche ist nicht zu gebrauchen", "the STL surface cannot be used"));
+    mesh = Ng_NewMesh();
     Ng_Meshing_Parameters parameters;
     parameters.maxh = request.maxh;
     parameters.fineness = request.fineness;
     parameters.second_order = 0;
     if (Ng_STL_MakeEdges(geometry, mesh, &parameters) != NG_OK)
-        return engine_failed(
-            said("die Kanten der Oberflaeche sind nicht zu finden", "the edges of the surface cannot be found"));
+        return meshing.engine_failed(meshing.said("die Kanten der Oberflaeche sind nicht zu finden",
+                                                  "the edges of the surface cannot be found"));
     if (Ng_STL_GenerateSurfaceMesh(geometry, mesh, &parameters) != NG_OK)
-        return engine_failed(said("die Oberflaeche ist nicht zu vernetzen", "the surface cannot be meshed"));
+        return meshing.engine_failed(
+            meshing.said("die Oberflaeche ist nicht zu vernetzen", "the surface cannot be meshed"));
     if (Ng_GenerateVolumeMesh(mesh, &parameters) != NG_OK)
-        return engine_failed(said("das Volumen ist nicht zu vernetzen", "the volume cannot be meshed"));
+        return meshing.engine_failed(meshing.said("das Volumen ist nicht zu vernetzen", "the volume cannot be meshed"));
     if (request.order == 2) Ng_STL_Generate_SecondOrder(geometry, mesh);
     alarm(0);
-    const double engine_seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
+    return 0;
+}
 
+// The points and tetrahedra of nglib's mesh (numbered from 0); 0 when every element
+// is a tetrahedron of the order asked for, else the status of the failure.
+int take_mesh(const MeshingRun& meshing, nglib::Ng_Mesh* mesh, tetmesh::TetMesh& out) {
+    using namespace nglib;
     const int points = Ng_GetNP(mesh);
     const int elements = Ng_GetNE(mesh);
     // A surface nglib cannot read still reports success: the counts tell.
-    if (points <= 0 || elements <= 0) return engine_failed(said("kein Tetraeder entstand", "no tetrahedron was made"));
-    tetmesh::TetMesh out;
-    out.nodes_per_element = request.order == 2 ? 10 : 4;
+    if (points <= 0 || elements <= 0)
+        return meshing.engine_failed(meshing.said("kein Tetraeder entstand", "no tetrahedron was made"));
+    out.nodes_per_element = meshing.request.order == 2 ? 10 : 4;
     out.x.resize(points);
     out.y.resize(points);
     out.z.resize(points);
@@ -161,20 +176,46 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool 
         const int count = type == NG_TET10 ? 10 : type == NG_TET ? 4 : 0;
         if (count != out.nodes_per_element)
             return fail("netgen: " +
-                        said("Element " + std::to_string(e) + " ist kein Tetraeder mit " +
-                                 std::to_string(out.nodes_per_element) + " Knoten",
-                             "element " + std::to_string(e) + " is no tetrahedron of " +
-                                 std::to_string(out.nodes_per_element) + " nodes"));
+                        meshing.said("Element " + std::to_string(e) + " ist kein Tetraeder mit " +
+                                         std::to_string(out.nodes_per_element) + " Knoten",
+                                     "element " + std::to_string(e) + " is no tetrahedron of " +
+                                         std::to_string(out.nodes_per_element) + " nodes"));
         for (int k = 0; k < count; ++k) out.connectivity.push_back(nodes[k] - 1);
     }
-    Ng_DeleteMesh(mesh);
-    Ng_Exit();
+    return 0;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool german) {
+    // No earlier mesh may pass for this run's (the time limit removes it itself).
+    tetmesh::EarlierMesh earlier(file_name::structure);
+    MeshingRun meshing;
+    meshing.german = german;
+    std::string why;
+    if (!parse_arguments(args, meshing.request, why)) return fail("netgen: " + why);
+    // A FIFO or a device under the name is said to be one, not taken for a missing file.
+    const std::string refused = platform::input_refusal_line(meshing.request.stl, meshing.request.stl, german);
+    if (!refused.empty()) return fail("netgen: " + refused);
+    announce(meshing, time_limit_seconds);
+    if (time_limit_seconds > 0) start_time_limit(time_limit_seconds, german);
+
+    const auto engine_start = std::chrono::steady_clock::now();
+    nglib::Ng_Mesh* mesh = nullptr;
+    if (const int status = generate_mesh(meshing, mesh); status != 0) return status;
+    const double engine_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
+    tetmesh::TetMesh out;
+    if (const int status = take_mesh(meshing, mesh, out); status != 0) return status;
+    nglib::Ng_DeleteMesh(mesh);
+    nglib::Ng_Exit();
     tetmesh::reorder_engine_nodes(out, ForeignOrder::netgen);
     tetmesh::orient_positively(out);
     earlier.keep();
     if (!tetmesh::write_structure_file(file_name::structure, out))
-        return fail(said("netgen: vyki1.txt kann nicht geschrieben werden: ", "netgen: vyki1.txt cannot be written: ") +
-                    error_reason(errno));
+        return fail(
+            meshing.said("netgen: vyki1.txt kann nicht geschrieben werden: ", "netgen: vyki1.txt cannot be written: ") +
+            error_reason(errno));
     // Read by the benchmark in either language.
     std::printf("netgen: engine seconds %.6f\n", engine_seconds);
     std::printf(german ? "netgen: %zu Knoten, %zu Tetraeder mit %d Knoten in vyki1.txt geschrieben\n"

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         "Meshes FILE.stl of the working folder with tetrahedra of at most VOLUME (quadratic with o2) and "
         "writes \"vyki1.txt\".",
         nullptr,
-        false};
+        true};
     program.words = &words;
     program.outputs = {file_name::structure};
     return console_frame::run(program, argc, argv, ".", [&] {

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         "Berechnet die Eigenfrequenzen und Eigenformen des Modells im Arbeitsverzeichnis.",
         "Computes the natural frequencies and mode shapes of the model in the working folder.",
         file_name::vykei_log,
-        false};
+        true};
     program.words = &words;
     // Two runs in one folder would share CalculiX's job files and the log.
     program.one_run_per_folder = true;

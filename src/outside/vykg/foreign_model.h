@@ -104,6 +104,8 @@ public:
         return held_ == Held::narrow ? short_[i] : long_[i];
     }
     long back() const { return (*this)[count_ - 1]; }
+    // Whether every number is the same.
+    bool constant() const { return held_ == Held::run && (count_ <= 1 || step_ == 0); }
     void push_back(long v) {
         if (held_ == Held::run) {
             if (count_ == 0) {
@@ -141,10 +143,35 @@ public:
         }
     }
     void append(const NumberColumn& other) {
+        // A run that goes on in the other's run is taken at once.
+        if (held_ == Held::run && other.held_ == Held::run && other.count_ > 0) {
+            if (count_ == 0) {
+                first_ = other.first_;
+                step_ = other.step_;
+                count_ = other.count_;
+                return;
+            }
+            const long step = count_ > 1 ? step_ : first_ < LONG_MAX && other.first_ == first_ + 1 ? 1 : 0;
+            const long saved = step_;
+            step_ = step;
+            if (other.first_ == run_at(count_) && (other.count_ == 1 || other.step_ == step)) {
+                count_ += other.count_;
+                return;
+            }
+            step_ = saved;
+        }
         for (std::size_t i = 0; i < other.size(); ++i) push_back(other[i]);
     }
     // Room for `count` numbers once they are held one by one.
     void reserve(std::size_t count) { reserved_ = std::max(reserved_, count); }
+    // No numbers, the room kept.
+    void clear() {
+        held_ = Held::run;
+        count_ = 0;
+        first_ = step_ = 0;
+        short_.clear();
+        long_.clear();
+    }
     // The numbers held one by one (null while they run): for faulting their room in.
     const void* data() const {
         if (held_ == Held::run) return nullptr;
@@ -207,6 +234,8 @@ public:
         return starts_.empty() ? static_cast<std::uint32_t>(i * uniform_) : starts_[i];
     }
     std::uint32_t back() const { return (*this)[elements_]; }
+    // The node count of every element while all have the same (0 for none or mixed).
+    std::uint32_t uniform_count() const { return starts_.empty() ? uniform_ : 0; }
     // An element of `count` nodes after the last.
     void add(std::uint32_t count) {
         if (elements_ == 0 && starts_.empty()) uniform_ = count;
@@ -219,10 +248,23 @@ public:
         if (!starts_.empty()) starts_.push_back(end);
     }
     void append(const ElementStarts& other) {
+        // Uniform counts that go on uniform are taken at once.
+        if (starts_.empty() && other.starts_.empty() &&
+            (elements_ == 0 || other.elements_ == 0 || uniform_ == other.uniform_)) {
+            if (elements_ == 0) uniform_ = other.uniform_;
+            elements_ += other.elements_;
+            return;
+        }
         for (std::size_t i = 0; i + 1 < other.size(); ++i) add(other[i + 1] - other[i]);
     }
     // Room for `count` elements, used once their node counts differ.
     void reserve(std::size_t count) { reserved_ = count + 1; }
+    // No elements, the room kept.
+    void clear() {
+        elements_ = 0;
+        uniform_ = 0;
+        starts_.clear();
+    }
 
 private:
     std::size_t elements_ = 0;
@@ -271,12 +313,36 @@ struct ForeignModel {
     bool ended = false;
 
     std::size_t element_total() const { return element_id.size(); }
+    // Empty, as a model before its file is read, with the room of its arrays kept.
+    void clear() {
+        node_id.clear();
+        x.clear();
+        y.clear();
+        z.clear();
+        element_id.clear();
+        element_shape.clear();
+        element_property.clear();
+        element_start.clear();
+        element_nodes.clear();
+        properties.clear();
+        materials.clear();
+        loads.clear();
+        pressures.clear();
+        long_ranges.clear();
+        quads_may_be_plane = true;
+        known_cards = 0;
+        unknown_cards.clear();
+        faults.clear();
+        ended = false;
+    }
     int node_count_of(std::size_t e) const { return static_cast<int>(element_start[e + 1] - element_start[e]); }
     void add_element(long id, Shape shape, long property, const long* nodes, int count) {
         element_id.push_back(id);
         element_shape.push_back(shape);
         element_property.push_back(property);
-        for (int k = 0; k < count; ++k) element_nodes.push_back(static_cast<std::int32_t>(nodes[k]));
+        std::int32_t narrow[20];
+        for (int k = 0; k < count; ++k) narrow[k] = static_cast<std::int32_t>(nodes[k]);
+        element_nodes.insert(element_nodes.end(), narrow, narrow + count);
         element_start.add(static_cast<std::uint32_t>(count));
     }
 };

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -95,9 +97,27 @@ struct Point {
     double x, y, z;
 };
 
+// The type of a tetrahedron (else hexahedron) of `count` nodes.
+int solid_type(bool tetra, int count) {
+    return tetra ? (count == 10 ? element_type::tetrahedron10 : element_type::tetrahedron4)
+                 : (count == 20 ? element_type::hexahedron20 : element_type::hexahedron8);
+}
+
 class Converter {
 public:
-    Converter(const ForeignModel& m, Kind kind, const std::string& format) : m_(m), kind_(kind), format_(format) {}
+    // With `own` (the same model as `m`), the model's arrays may become the structure's.
+    Converter(const ForeignModel& m, Kind kind, const std::string& format, ForeignModel* own = nullptr)
+        : m_(m), own_(own), kind_(kind), format_(format) {
+        // COSMOS gives no hexahedra; its tetrahedra read as NASTRAN's.
+        const ForeignOrder tetra = format_ == "COSMOS" ? ForeignOrder::cosmos : ForeignOrder::nastran;
+        const auto order = [](ForeignOrder foreign, int type) {
+            return SolidOrder{&structure_from_foreign(foreign, type), &mirrored_order(type)};
+        };
+        tetra4_ = order(tetra, element_type::tetrahedron4);
+        tetra10_ = order(tetra, element_type::tetrahedron10);
+        hexa8_ = order(ForeignOrder::nastran, element_type::hexahedron8);
+        hexa20_ = order(ForeignOrder::nastran, element_type::hexahedron20);
+    }
 
     Conversion run();
 
@@ -107,7 +127,13 @@ private:
         out_.log += "### " + line + " ###\n";
         return false;
     }
-    long foreign_index(long id) const;
+    // The output number of grid number `id` once build_nodes has run: 0 for a grid
+    // point no element uses, -1 for a number no grid point has.
+    std::int32_t output_of(long id) const {
+        if (dense_by_id_) return id >= 0 && static_cast<std::size_t>(id) < by_id_.size() ? by_id_[id] : -1;
+        const auto it = hashed_by_id_.find(id);
+        return it == hashed_by_id_.end() ? -1 : it->second;
+    }
     Point point_of(std::int32_t number) const;
     std::int32_t extra_node(std::uint64_t key, const Point& p);
     std::int32_t edge_node(std::int32_t a, std::int32_t b);
@@ -126,26 +152,39 @@ private:
     }
     void emit(std::size_t source, int type, const std::int32_t* nodes, int count);
     void emit_element(std::size_t source);
-    // The output element of a tetrahedron or hexahedron: its type, its nodes into
-    // `out` (as many as the foreign element has). Reads shared state only.
-    int solid_output(std::size_t source, std::int32_t* out) const;
+    // The output element of a tetrahedron or hexahedron whose foreign node numbers
+    // are `foreign`: its type, its nodes into `out` (as many as the foreign element
+    // has). Reads shared state only.
+    int solid_output(std::size_t source, const std::int32_t* foreign, std::int32_t* out) const;
     void orient_solid(int type, std::int32_t* n) const;
-    // One output element per foreign tetrahedron and hexahedron, made side by side.
-    void emit_solids_side_by_side();
+    // One output element per foreign tetrahedron and hexahedron, made side by side;
+    // `one_shape`: all are tetrahedra or all hexahedra.
+    void emit_solids_side_by_side(bool one_shape);
     void emit_penta(std::size_t source, const std::int32_t* n, bool quadratic);
     void material_sets();
     void constraints();
+    // The foreign element of each number a pressure names (-1: none taken).
+    std::unordered_map<long, std::size_t> loaded_elements() const;
+    // Foreign node k of element `source` (as the file gave it).
+    std::int32_t foreign_node(std::size_t source, int k) const {
+        if (nodes_taken_) return loaded_corners_.at(source)[static_cast<std::size_t>(k)];
+        return m_.element_nodes[m_.element_start[source] + static_cast<std::uint32_t>(k)];
+    }
     void pressures();
 
     const ForeignModel& m_;
+    ForeignModel* own_;
     Kind kind_;
     std::string format_;
     Conversion out_;
 
-    // Foreign node index by id, dense or hashed.
-    std::vector<std::int32_t> dense_;
-    std::unordered_map<long, std::int32_t> hashed_;
-    std::vector<std::int32_t> number_;      // output number of foreign node i, 0 when unused
+    // Per grid number: its grid point's foreign index while build_nodes runs, then
+    // its output number (see output_of); in an array where the numbers are dense.
+    bool dense_by_id_ = true;
+    // Every grid number is its output number, and every output node a grid point.
+    bool numbers_kept_ = false;
+    std::vector<std::int32_t> by_id_;
+    std::unordered_map<long, std::int32_t> hashed_by_id_;
     std::vector<std::int32_t> used_nodes_;  // foreign index of output node k - 1
     std::vector<Point> extra_;
     std::unordered_map<std::uint64_t, std::int32_t> extra_by_key_;
@@ -156,20 +195,24 @@ private:
     std::vector<std::int32_t> source_of_;     // per output element, its foreign element index
     std::vector<std::int32_t> first_output_;  // per foreign element, its first output element (0: none)
     std::vector<std::uint8_t> output_count_;
+    // The node orders of the four solid types, looked up once.
+    struct SolidOrder {
+        const std::vector<int>* from_foreign = nullptr;
+        const std::vector<int>* mirrored = nullptr;
+    };
+    SolidOrder tetra4_, tetra10_, hexa8_, hexa20_;
+    // Once the model's element nodes became the structure's connectivity: the
+    // loaded elements found before and the foreign corners of each.
+    bool nodes_taken_ = false;
+    std::unordered_map<long, std::size_t> loaded_;
+    std::unordered_map<std::size_t, std::array<std::int32_t, 8>> loaded_corners_;
 };
 
-long Converter::foreign_index(long id) const {
-    if (!dense_.empty() || hashed_.empty()) {
-        return id >= 0 && static_cast<std::size_t>(id) < dense_.size() ? dense_[id] : -1;
-    }
-    const auto it = hashed_.find(id);
-    return it == hashed_.end() ? -1 : it->second;
-}
-
-Point Converter::point_of(std::int32_t number) const {
+inline Point Converter::point_of(std::int32_t number) const {
     const std::size_t used = used_nodes_.size();
     if (static_cast<std::size_t>(number) <= used) {
-        const std::int32_t f = used_nodes_[number - 1];
+        const std::size_t f =
+            numbers_kept_ ? static_cast<std::size_t>(number - 1) : static_cast<std::size_t>(used_nodes_[number - 1]);
         return {m_.x[f], m_.y[f], m_.z[f]};
     }
     return extra_[number - used - 1];
@@ -197,37 +240,56 @@ bool Converter::build_nodes() {
     const std::size_t count = m_.node_id.size();
     long max_id = 0;
     for (long id : m_.node_id) max_id = std::max(max_id, id);
-    if (static_cast<std::size_t>(max_id) <= 4 * count + 1000000) {
-        dense_.assign(static_cast<std::size_t>(max_id) + 1, -1);
-        for (std::size_t i = 0; i < count; ++i) dense_[m_.node_id[i]] = static_cast<std::int32_t>(i);
+    dense_by_id_ = static_cast<std::size_t>(max_id) <= 4 * count + 1000000;
+    if (dense_by_id_) {
+        by_id_.assign(static_cast<std::size_t>(max_id) + 1, -1);
+        for (std::size_t i = 0; i < count; ++i) by_id_[m_.node_id[i]] = static_cast<std::int32_t>(i);
     } else {
-        for (std::size_t i = 0; i < count; ++i) hashed_[m_.node_id[i]] = static_cast<std::int32_t>(i);
+        for (std::size_t i = 0; i < count; ++i) hashed_by_id_[m_.node_id[i]] = static_cast<std::int32_t>(i);
     }
-    number_.assign(count, 0);
-    for (std::size_t i = 0; i < selected_count(); ++i) {
+    std::vector<std::int32_t> number(count, 0);  // of foreign node i, 0 while unused
+    // Every node of the elements taken marks its grid point; with all elements taken,
+    // straight through their nodes, and the element of a missing one sought only then.
+    const auto mark = [&](std::int32_t id) {
+        const std::int32_t f = output_of(id);
+        if (f < 0) return false;
+        number[f] = 1;
+        return true;
+    };
+    bool marked = all_selected_;
+    for (std::size_t k = 0; k < m_.element_nodes.size() && marked; ++k) marked = mark(m_.element_nodes[k]);
+    for (std::size_t i = 0; i < selected_count() && !marked; ++i) {
         const std::size_t e = selected_at(i);
         for (std::uint32_t k = m_.element_start[e]; k < m_.element_start[e + 1]; ++k) {
-            const long f = foreign_index(m_.element_nodes[k]);
-            if (f < 0) {
+            if (!mark(m_.element_nodes[k])) {
                 return fail("Element " + std::to_string(m_.element_id[e]) + ": Knoten / node " +
                             std::to_string(m_.element_nodes[k]) + " fehlt / is not defined");
             }
-            number_[f] = 1;
         }
     }
     // Output numbers follow the foreign numbers.
     std::vector<std::int32_t> order;
     order.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (number_[i]) order.push_back(static_cast<std::int32_t>(i));
+        if (number[i]) order.push_back(static_cast<std::int32_t>(i));
     }
     if (!std::is_sorted(order.begin(), order.end(),
                         [&](std::int32_t a, std::int32_t b) { return m_.node_id[a] < m_.node_id[b]; })) {
         std::stable_sort(order.begin(), order.end(),
                          [&](std::int32_t a, std::int32_t b) { return m_.node_id[a] < m_.node_id[b]; });
     }
-    for (std::size_t k = 0; k < order.size(); ++k) number_[order[k]] = static_cast<std::int32_t>(k + 1);
+    for (std::size_t k = 0; k < order.size(); ++k) number[order[k]] = static_cast<std::int32_t>(k + 1);
     used_nodes_ = std::move(order);
+    // From here on each grid number leads to its output number at once.
+    for (std::int32_t& f : by_id_) {
+        if (f >= 0) f = number[static_cast<std::size_t>(f)];
+    }
+    for (auto& entry : hashed_by_id_) entry.second = number[static_cast<std::size_t>(entry.second)];
+    // Grid points numbered 1, 2, ... in file order, every one used, keep their numbers
+    // (as meshers mostly write them): then no number needs looking up.
+    numbers_kept_ = used_nodes_.size() == count;
+    for (std::size_t i = 0; i < count && numbers_kept_; ++i)
+        numbers_kept_ = used_nodes_[i] == static_cast<std::int32_t>(i) && m_.node_id[i] == static_cast<long>(i + 1);
     return true;
 }
 
@@ -252,10 +314,11 @@ double determinant(const Point& u, const Point& v, const Point& w) {
 
 // A solid whose corners turn the wrong way is renumbered to turn the other way, its
 // mid-side nodes with its corners. The sign is the Jacobian's at the first corner.
-void Converter::orient_solid(int type, std::int32_t* n) const {
+inline void Converter::orient_solid(int type, std::int32_t* n) const {
     const Point c = point_of(n[0]);
     double turn = 0;
-    if (element_family(type) == ElementFamily::tetrahedron) {
+    if (type == element_type::tetrahedron4 || type == element_type::tetrahedron10 ||
+        element_family(type) == ElementFamily::tetrahedron) {
         turn = determinant(difference(point_of(n[1]), c), difference(point_of(n[2]), c), difference(point_of(n[3]), c));
     } else {
         // The hexahedron's first corner has its neighbours 2, 4 and 5 along the
@@ -264,8 +327,13 @@ void Converter::orient_solid(int type, std::int32_t* n) const {
     }
     if (turn >= 0.0) return;
     std::int32_t turned[20];
-    reorder_nodes(mirrored_order(type), n, turned);
-    std::copy(turned, turned + element_node_count(type), n);
+    const std::vector<int>& mirrored = type == element_type::tetrahedron4 ? *tetra4_.mirrored
+        : type == element_type::tetrahedron10                             ? *tetra10_.mirrored
+        : type == element_type::hexahedron8                               ? *hexa8_.mirrored
+        : type == element_type::hexahedron20                              ? *hexa20_.mirrored
+                                                                          : mirrored_order(type);
+    reorder_nodes(mirrored, n, turned);
+    std::copy(turned, turned + mirrored.size(), n);
 }
 
 void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadratic) {
@@ -337,43 +405,74 @@ void Converter::emit_penta(std::size_t source, const std::int32_t* n, bool quadr
     }
 }
 
-int Converter::solid_output(std::size_t source, std::int32_t* out) const {
+inline int Converter::solid_output(std::size_t source, const std::int32_t* foreign, std::int32_t* out) const {
     const int count = m_.node_count_of(source);
     std::int32_t n[20];
-    for (int k = 0; k < count; ++k) n[k] = number_[foreign_index(m_.element_nodes[m_.element_start[source] + k])];
+    for (int k = 0; k < count; ++k) n[k] = numbers_kept_ ? foreign[k] : output_of(foreign[k]);
     const bool tetra = m_.element_shape[source] == Shape::tetra;
-    const int type = tetra ? (count == 10 ? element_type::tetrahedron10 : element_type::tetrahedron4)
-                           : (count == 20 ? element_type::hexahedron20 : element_type::hexahedron8);
-    // COSMOS gives no hexahedra; its tetrahedra read as NASTRAN's.
-    reorder_nodes(
-        structure_from_foreign(format_ == "COSMOS" && tetra ? ForeignOrder::cosmos : ForeignOrder::nastran, type), n,
-        out);
+    const int type = solid_type(tetra, count);
+    const SolidOrder& order = tetra ? (count == 10 ? tetra10_ : tetra4_) : (count == 20 ? hexa20_ : hexa8_);
+    reorder_nodes(*order.from_foreign, n, out);
     orient_solid(type, out);
     return type;
 }
 
-void Converter::emit_solids_side_by_side() {
+void Converter::emit_solids_side_by_side(bool one_shape) {
     // Every foreign element gives one output element with as many nodes, in the
     // same order: the output arrays are the foreign ones' shape, filled in runs.
     StructureFile& s = out_.structure;
     const std::size_t total = m_.element_total();
-    s.element_number.resize(total);
-    s.element_type.resize(total);
-    s.element_start.resize(total);
-    s.connectivity.resize(m_.element_nodes.size());
+    // A model handed over whose elements are all of one shape and node count keeps
+    // them in short (see Conversion::same_type).
+    const std::uint32_t width = m_.element_start.uniform_count();
+    const bool same = own_ != nullptr && one_shape && width != 0;
+    if (!same) {
+        s.element_number.resize(total);
+        s.element_type.resize(total);
+        s.element_start.resize(total);
+    }
+    // A model not used afterwards gives its element nodes, which become the output
+    // nodes in place: each output element has the place of its foreign one. The
+    // corners of the loaded elements are kept for the pressures first.
+    if (own_ != nullptr) {
+        loaded_ = loaded_elements();
+        for (const auto& [id, source] : loaded_) {
+            if (source == static_cast<std::size_t>(-1)) continue;
+            std::array<std::int32_t, 8> corners{};
+            const int count = std::min(8, m_.node_count_of(source));
+            for (int k = 0; k < count; ++k) corners[static_cast<std::size_t>(k)] = foreign_node(source, k);
+            loaded_corners_.emplace(source, corners);
+        }
+        s.connectivity = std::move(own_->element_nodes);
+        own_->element_nodes = std::vector<std::int32_t>();
+        nodes_taken_ = true;
+    } else {
+        s.connectivity.resize(m_.element_nodes.size());
+    }
+    const std::int32_t* const foreign = nodes_taken_ ? s.connectivity.data() : m_.element_nodes.data();
     const std::size_t threads = static_cast<std::size_t>(worker_threads(4));
     auto run = [&](std::size_t k) {
         const std::size_t last = total * (k + 1) / threads;
+        std::int32_t out[20];
         for (std::size_t e = total * k / threads; e < last; ++e) {
-            s.element_start[e] = static_cast<std::int32_t>(m_.element_start[e]);
+            const std::uint32_t start = m_.element_start[e];
+            const int type = solid_output(e, foreign + start, out);
+            std::copy(out, out + (m_.element_start[e + 1] - start), s.connectivity.data() + start);
+            if (same) continue;
+            s.element_start[e] = static_cast<std::int32_t>(start);
             s.element_number[e] = static_cast<std::int32_t>(e + 1);
-            s.element_type[e] = solid_output(e, s.connectivity.data() + s.element_start[e]);
+            s.element_type[e] = type;
         }
     };
     std::vector<std::thread> helpers;
     for (std::size_t k = 1; k < threads; ++k) helpers.emplace_back(run, k);
     run(0);
     for (std::thread& t : helpers) t.join();
+    if (same) {
+        // The type follows from the shape and the node count alone.
+        out_.same_type = solid_type(m_.element_shape[0] == Shape::tetra, static_cast<int>(width));
+        out_.same_node_count = static_cast<int>(width);
+    }
 }
 
 void Converter::emit_element(std::size_t source) {
@@ -381,12 +480,12 @@ void Converter::emit_element(std::size_t source) {
     const int count = m_.node_count_of(source);
     if (shape == Shape::tetra || shape == Shape::hexa) {
         std::int32_t out[20];
-        const int type = solid_output(source, out);
+        const int type = solid_output(source, m_.element_nodes.data() + m_.element_start[source], out);
         emit(source, type, out, count);
         return;
     }
     std::int32_t n[20];
-    for (int k = 0; k < count; ++k) n[k] = number_[foreign_index(m_.element_nodes[m_.element_start[source] + k])];
+    for (int k = 0; k < count; ++k) n[k] = output_of(m_.element_nodes[m_.element_start[source] + k]);
     switch (shape) {
     case Shape::penta: emit_penta(source, n, count == 15); return;
     default: break;
@@ -421,16 +520,35 @@ void Converter::emit_element(std::size_t source) {
 
 void Converter::material_sets() {
     long missing = 0;
-    const std::size_t total = out_.structure.element_total();
+    const std::size_t total = out_.element_total();
     MaterialSetLine current;
     bool open = false;
     // Neighbouring elements mostly share their property: the last one is kept.
     long cached_pid = 0;
     bool cached = false, cached_missing = false;
     double young = 210000.0, poisson = 0.3, thickness = 1.0;
+    // An element of the property and type of the one before joins its set, as the
+    // comparison below would find (unless a value is no number).
+    int last_type = -1;
+    bool comparable = false;
+    // All elements of one type and one property.
+    const bool uniform = out_.same_type != 0 && one_to_one_ && m_.element_property.constant();
     for (std::size_t e = 0; e < total; ++e) {
         const std::size_t s = source_of(e);
         const long pid = m_.element_property[s];
+        const int type = out_.element_type(e);
+        if (open && comparable && cached && pid == cached_pid && type == last_type) {
+            if (uniform) {
+                // So do all the rest.
+                if (cached_missing) missing += static_cast<long>(total - e);
+                current.last_element = static_cast<std::int32_t>(total);
+                break;
+            }
+            if (cached_missing) ++missing;
+            current.last_element = static_cast<std::int32_t>(e + 1);
+            continue;
+        }
+        last_type = type;
         if (!cached || pid != cached_pid) {
             young = 210000.0, poisson = 0.3, thickness = 1.0;
             long mid = pid < 0 ? -pid : 0;
@@ -451,9 +569,9 @@ void Converter::material_sets() {
             cached_pid = pid;
         }
         if (cached_missing) ++missing;
-        const int type = out_.structure.element_type[e];
         const bool thick = has_thickness(type);
         const int order = integration_order(type);
+        comparable = !std::isnan(young) && !std::isnan(poisson) && !std::isnan(thickness);
         if (open && current.young == young && current.poisson == poisson && current.integration_order == order &&
             current.more.size() == (thick ? 1u : 0u) && (!thick || current.more[0] == thickness)) {
             current.last_element = static_cast<std::int32_t>(e + 1);
@@ -489,27 +607,37 @@ void Converter::constraints() {
         }
         return 0;
     };
-    std::map<std::tuple<long, int, int>, double> lines;
+    struct Entry {
+        std::int32_t node;
+        int dof;
+        int kind;
+        double value;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_.loads.size());
     long dropped = 0;
     for (const ForeignLoad& l : m_.loads) {
-        const long f = foreign_index(l.node);
+        const std::int32_t node = output_of(l.node);
         const int dof = map_dof(l.dof);
-        if (f < 0 || number_[f] == 0 || dof == 0) {
-            if (!(l.from_range && f < 0)) ++dropped;
+        if (node <= 0 || dof == 0) {
+            if (!(l.from_range && node < 0)) ++dropped;
             continue;
         }
-        const auto key = std::make_tuple(static_cast<long>(number_[f]), dof, l.kind);
-        if (l.kind == 1) {
-            lines[key] += l.value;  // forces on one DOF add up
-        } else {
-            lines[key] = l.value;
-        }
+        entries.push_back({node, dof, l.kind, l.value});
     }
+    // One line per node, DOF and kind in that order, each one's entries in file
+    // order: forces on one DOF add up, a displacement given again replaces the one
+    // before.
+    const auto key = [](const Entry& e) { return std::make_tuple(e.node, e.dof, e.kind); };
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
     ConstraintBlock block;
     block.has_header = false;
-    block.lines.reserve(lines.size());
-    for (const auto& [key, value] : lines) {
-        block.lines.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), value});
+    for (std::size_t k = 0; k < entries.size();) {
+        const Entry& first = entries[k];
+        double value = 0.0;
+        for (; k < entries.size() && key(entries[k]) == key(first); ++k)
+            value = first.kind == 1 ? value + entries[k].value : entries[k].value;
+        block.lines.push_back({first.node, first.dof, first.kind, value});
     }
     // A held DOF stays held whatever force acts on it: the support carries the
     // force, as the NASTRAN and COSMOS solvers take it. The log names each.
@@ -530,9 +658,7 @@ void Converter::constraints() {
     }
 }
 
-void Converter::pressures() {
-    SurfaceLoadBlock block;
-    long dropped = 0;
+std::unordered_map<long, std::size_t> Converter::loaded_elements() const {
     // Only the loaded elements are looked up: a map of every element would cost more
     // than the whole conversion of a large model.
     std::unordered_map<long, std::size_t> by_id;
@@ -559,9 +685,17 @@ void Converter::pressures() {
             if (it != by_id.end() && it->second == static_cast<std::size_t>(-1)) it->second = e;
         }
     }
+    return by_id;
+}
+
+void Converter::pressures() {
+    SurfaceLoadBlock block;
+    long dropped = 0;
+    const std::unordered_map<long, std::size_t> by_id = nodes_taken_ ? std::move(loaded_) : loaded_elements();
     const auto& structure = out_.structure;
     const auto node_at = [&](std::int32_t element, int k) {
-        return structure.connectivity[structure.element_start[element - 1] + k];
+        return structure
+            .connectivity[out_.element_start(static_cast<std::size_t>(element - 1)) + static_cast<std::size_t>(k)];
     };
     for (const ForeignPressure& p : m_.pressures) {
         const auto it = by_id.find(p.element);
@@ -571,7 +705,7 @@ void Converter::pressures() {
         }
         const std::size_t s = it->second;
         const std::int32_t first = first_output(s);
-        const int type = structure.element_type[first - 1];
+        const int type = out_.element_type(static_cast<std::size_t>(first - 1));
         const SurfaceRowLayout layout = surface_row_layout(type);
         if (layout.load_values == 0) {
             ++dropped;
@@ -591,13 +725,10 @@ void Converter::pressures() {
         // The corners of the loaded face, as output node numbers.
         std::vector<std::int32_t> face;
         const Shape shape = m_.element_shape[s];
-        const auto out_number = [&](long id) {
-            const long f = foreign_index(id);
-            return f < 0 ? 0 : number_[f];
-        };
+        const auto out_number = [&](long id) { return std::max<std::int32_t>(0, output_of(id)); };
         std::vector<std::int32_t> corners;
         const int corner_count = shape == Shape::tetra ? 4 : shape == Shape::hexa ? 8 : 6;
-        for (int k = 0; k < corner_count; ++k) corners.push_back(out_number(m_.element_nodes[m_.element_start[s] + k]));
+        for (int k = 0; k < corner_count; ++k) corners.push_back(out_number(foreign_node(s, k)));
         if (p.face_number > 0) {
             for (const ElementFace& f : element_faces(type)) {
                 if (!f.edge && f.number == p.face_number - 1) {
@@ -641,7 +772,7 @@ void Converter::pressures() {
         // Every output face whose corners all lie on the loaded face.
         bool found = false;
         for (std::int32_t e = first; e < first + output_count(s); ++e) {
-            const int t = structure.element_type[e - 1];
+            const int t = out_.element_type(static_cast<std::size_t>(e - 1));
             for (const ElementFace& f : element_faces(t)) {
                 if (f.edge) continue;
                 bool inside = true;
@@ -683,10 +814,22 @@ Conversion Converter::run() {
     // Mostly every element is of the kind and the file gives them in the order of
     // their numbers: then no list of them is made.
     const auto by_id = [&](std::size_t a, std::size_t b) { return m_.element_id[a] < m_.element_id[b]; };
-    all_selected_ = true;
-    for (std::size_t e = 0; e < m_.element_total() && all_selected_; ++e) {
-        all_selected_ = accepts(kind_, m_.element_shape[e], m_.quads_may_be_plane) && (e == 0 || !by_id(e, e - 1));
+    // One pass over the elements: whether all are of the kind and in order, and
+    // how many of each solid shape the kind takes.
+    const std::size_t total = m_.element_total();
+    std::size_t shapes[9] = {};
+    bool ordered = true;
+    long previous = 0;
+    for (std::size_t e = 0; e < total; ++e) {
+        const Shape shape = m_.element_shape[e];
+        if (!accepts(kind_, shape, m_.quads_may_be_plane)) continue;
+        ++shapes[static_cast<std::size_t>(shape)];
+        const long id = m_.element_id[e];
+        ordered = ordered && (e == 0 || id >= previous);
+        previous = id;
     }
+    const std::size_t accepted = std::accumulate(std::begin(shapes), std::end(shapes), std::size_t(0));
+    all_selected_ = accepted == total && ordered;
     if (!all_selected_) {
         reserve_large(selected_, m_.element_total());
         for (std::size_t e = 0; e < m_.element_total(); ++e) {
@@ -700,9 +843,8 @@ Conversion Converter::run() {
             std::stable_sort(selected_.begin(), selected_.end(), by_id);
         }
     }
-    one_to_one_ = all_selected_;
-    for (std::size_t e = 0; e < m_.element_total() && one_to_one_; ++e)
-        one_to_one_ = m_.element_shape[e] != Shape::penta;
+    const std::size_t wedges = shapes[static_cast<std::size_t>(Shape::penta)];
+    one_to_one_ = all_selected_ && wedges == 0;
     if (!one_to_one_) {
         first_output_.assign(m_.element_total(), 0);
         output_count_.assign(m_.element_total(), 0);
@@ -711,41 +853,34 @@ Conversion Converter::run() {
         out_.log += element_count_lines(kind_, 0);
         return std::move(out_);
     }
-    std::size_t outputs = 0, links = 0;
-    for (std::size_t i = 0; i < selected_count(); ++i) {
-        const std::size_t parts = m_.element_shape[selected_at(i)] == Shape::penta ? 3 : 1;
-        outputs += parts;
-        links += parts * 20;
-    }
+    // Each wedge becomes three tetrahedra.
+    const std::size_t outputs = accepted + 2 * wedges, links = 20 * outputs;
     StructureFile& built = out_.structure;
-    reserve_large(built.element_number, outputs);
-    reserve_large(built.element_type, outputs);
-    reserve_large(built.element_start, outputs);
-    reserve_large(built.connectivity, std::min(links, m_.element_nodes.size() * 3 + 64));
-    if (!one_to_one_) reserve_large(source_of_, outputs);
-    prefault(built.element_number, outputs);
-    prefault(built.element_type, outputs);
-    prefault(built.element_start, outputs);
-    prefault(built.connectivity, m_.element_nodes.size());
     // Solids of a large model that all become one element each are made side by side.
-    bool solids = one_to_one_ && kind_ == Kind::tetra && m_.element_total() >= 100000;
-    for (std::size_t e = 0; e < m_.element_total() && solids; ++e)
-        solids = m_.element_shape[e] == Shape::tetra || m_.element_shape[e] == Shape::hexa;
+    const std::size_t tetrahedra = shapes[static_cast<std::size_t>(Shape::tetra)];
+    const std::size_t hexahedra = shapes[static_cast<std::size_t>(Shape::hexa)];
+    const bool solids = one_to_one_ && kind_ == Kind::tetra && total >= 100000 && tetrahedra + hexahedra == total;
     if (solids) {
-        emit_solids_side_by_side();
+        emit_solids_side_by_side(tetrahedra == total || hexahedra == total);
     } else {
+        reserve_large(built.element_number, outputs);
+        reserve_large(built.element_type, outputs);
+        reserve_large(built.element_start, outputs);
+        reserve_large(built.connectivity, std::min(links, m_.element_nodes.size() * 3 + 64));
+        if (!one_to_one_) reserve_large(source_of_, outputs);
+        prefault(built.element_number, outputs);
+        prefault(built.element_type, outputs);
+        prefault(built.element_start, outputs);
+        prefault(built.connectivity, m_.element_nodes.size());
         for (std::size_t i = 0; i < selected_count(); ++i) emit_element(selected_at(i));
     }
-    out_.element_count = static_cast<long>(out_.structure.element_total());
+    out_.element_count = static_cast<long>(out_.element_total());
     if (kind_ == Kind::tetra) {
         // Each shape by its own name: the wedges went into tetrahedra, three each.
         SolidCounts counts;
-        for (std::size_t i = 0; i < selected_count(); ++i) {
-            const Shape shape = m_.element_shape[selected_at(i)];
-            counts.tetrahedra += shape == Shape::tetra;
-            counts.hexahedra += shape == Shape::hexa;
-            counts.wedges += shape == Shape::penta;
-        }
+        counts.tetrahedra = static_cast<long>(tetrahedra);
+        counts.hexahedra = static_cast<long>(hexahedra);
+        counts.wedges = static_cast<long>(wedges);
         counts.wedge_tetrahedra = 3 * counts.wedges;
         out_.log += solid_count_lines(counts);
     } else {
@@ -761,25 +896,41 @@ Conversion Converter::run() {
     const bool plane = kind_ == Kind::plane_stress || kind_ == Kind::torus;
     const std::int32_t dofs = kind_ == Kind::shell ? 6 : plane ? 2 : 3;
     StructureFile& s = out_.structure;
-    std::int32_t number = 0;
     const std::size_t node_total = used_nodes_.size() + extra_.size();
-    s.node_number.reserve(node_total);
-    s.node_dofs.reserve(node_total);
-    s.x.reserve(node_total);
-    s.y.reserve(node_total);
-    s.z.reserve(node_total);
-    for (std::int32_t f : used_nodes_) s.add_node(++number, dofs, m_.x[f], m_.y[f], plane ? 0.0 : m_.z[f]);
-    for (const Point& p : extra_) s.add_node(++number, dofs, p.x, p.y, plane ? 0.0 : p.z);
+    // Every grid point used in the order of its number, and none made: a model not
+    // used afterwards gives its coordinates as they stand.
+    bool same_nodes = own_ != nullptr && extra_.empty() && used_nodes_.size() == m_.node_id.size();
+    for (std::size_t k = 0; k < used_nodes_.size() && same_nodes; ++k)
+        same_nodes = used_nodes_[k] == static_cast<std::int32_t>(k);
+    if (same_nodes) {
+        s.x = std::move(own_->x);
+        s.y = std::move(own_->y);
+        s.z = std::move(own_->z);
+        if (plane) std::fill(s.z.begin(), s.z.end(), 0.0);
+        s.node_number.resize(node_total);
+        std::iota(s.node_number.begin(), s.node_number.end(), 1);
+        s.node_dofs.assign(node_total, dofs);
+    } else {
+        std::int32_t number = 0;
+        s.node_number.reserve(node_total);
+        s.node_dofs.reserve(node_total);
+        s.x.reserve(node_total);
+        s.y.reserve(node_total);
+        s.z.reserve(node_total);
+        for (std::int32_t f : used_nodes_) s.add_node(++number, dofs, m_.x[f], m_.y[f], plane ? 0.0 : m_.z[f]);
+        for (const Point& p : extra_) s.add_node(++number, dofs, p.x, p.y, plane ? 0.0 : p.z);
+    }
     material_sets();
     constraints();
     pressures();
     s.count_from_arrays();
+    s.header.element_count = static_cast<std::int32_t>(out_.element_total());
     s.header.dimension = plane ? 2 : 3;
     s.header.dof_count = static_cast<std::int32_t>(s.node_total()) * dofs;
     s.header.material_set_count = static_cast<std::int32_t>(s.material_sets.size());
     s.header.force_3d_flag = kind_ == Kind::plate ? 1 : 0;
-    out_.parameters = {integration_order(s.element_type[0]), 0, 1};
-    say(std::to_string(s.node_total()) + " Knoten, " + std::to_string(s.element_total()) +
+    out_.parameters = {integration_order(out_.element_type(0)), 0, 1};
+    say(std::to_string(s.node_total()) + " Knoten, " + std::to_string(out_.element_total()) +
         " Elemente geschrieben / nodes, elements written");
     out_.ok = true;
     return std::move(out_);
@@ -825,12 +976,16 @@ Conversion convert_model(const ForeignModel& model, Kind kind, const std::string
     return Converter(model, kind, format).run();
 }
 
+Conversion convert_model(ForeignModel&& model, Kind kind, const std::string& format) {
+    return Converter(model, kind, format, &model).run();
+}
+
 bool write_conversion(const std::string& folder, const Conversion& c, std::string& failed, int& error) {
     const StructureFile& s = c.structure;
     SurfaceLoadModel model;
-    model.element_count = static_cast<long>(s.element_total());
+    model.element_count = static_cast<long>(c.element_total());
     model.node_count = static_cast<long>(s.node_total());
-    model.element_type = [&s](long e) { return static_cast<int>(s.element_type[static_cast<std::size_t>(e - 1)]); };
+    model.element_type = [&c](long e) { return c.element_type(static_cast<std::size_t>(e - 1)); };
     // Written in blocks: a model of a million elements is not held twice as text.
     // The lines are those of StructureFileWriter; the element lines of a large
     // model are made in runs side by side and written in their order.
@@ -845,8 +1000,11 @@ bool write_conversion(const std::string& folder, const Conversion& c, std::strin
     StructureTextWriter text;
     text.header(s.header, s.ihflag);
     // Runs of node lines, then runs of element lines.
-    const std::size_t nodes = s.node_total(), total = s.element_total();
-    constexpr std::size_t node_run = 16384, element_run = 16384;
+    const std::size_t nodes = s.node_total(), total = c.element_total();
+    // Runs long enough that the threads seldom wait for one another, short enough that
+    // their texts stay small: the blocks serve run after run, and fresh memory costs
+    // more at its first touch than the text written into it.
+    constexpr std::size_t node_run = 8192, element_run = 8192;
     const std::size_t node_runs = (nodes + node_run - 1) / node_run;
     const std::size_t element_runs = (total + element_run - 1) / element_run;
     const int threads = nodes + total >= 200000 ? worker_threads(4) : 1;
@@ -871,10 +1029,9 @@ bool write_conversion(const std::string& folder, const Conversion& c, std::strin
         run -= node_runs;
         const std::size_t last = std::min(total, (run + 1) * element_run);
         for (std::size_t e = run * element_run; e < last; ++e) {
-            const std::size_t start = static_cast<std::size_t>(s.element_start[e]);
-            const std::size_t end =
-                e + 1 < total ? static_cast<std::size_t>(s.element_start[e + 1]) : s.connectivity.size();
-            w.element(s.element_number[e], s.element_type[e], s.connectivity.data() + start,
+            const std::size_t start = c.element_start(e);
+            const std::size_t end = e + 1 < total ? c.element_start(e + 1) : s.connectivity.size();
+            w.element(c.element_number(e), c.element_type(e), s.connectivity.data() + start,
                       static_cast<int>(end - start));
         }
         return true;

@@ -52,10 +52,34 @@ struct Conversion {
     SurfaceLoads surface_loads;
     SolverParameters parameters;
     std::string log;  // every line ends with a line break; failures start with "###"
+
+    // A large model handed over whose elements all have one type may keep them in
+    // short: element e (from 0) is then number e + 1, of type `same_type`, its nodes
+    // at e * same_node_count in structure.connectivity, and the structure's element
+    // numbers, types and starts stay empty (a million elements need not hold them).
+    // 0 while the structure holds them all. The accessors below read either way.
+    int same_type = 0;
+    int same_node_count = 0;
+    std::size_t element_total() const {
+        return same_type != 0 ? structure.connectivity.size() / static_cast<std::size_t>(same_node_count)
+                              : structure.element_total();
+    }
+    std::int32_t element_number(std::size_t e) const {
+        return same_type != 0 ? static_cast<std::int32_t>(e + 1) : structure.element_number[e];
+    }
+    int element_type(std::size_t e) const { return same_type != 0 ? same_type : structure.element_type[e]; }
+    std::size_t element_start(std::size_t e) const {
+        return same_type != 0 ? e * static_cast<std::size_t>(same_node_count)
+                              : static_cast<std::size_t>(structure.element_start[e]);
+    }
 };
 
 // `format` names the file's format in the log ("NASTRAN", "COSMOS").
 Conversion convert_model(const ForeignModel& model, Kind kind, const std::string& format);
+// The same for a model whose element nodes and coordinates are not used afterwards:
+// the structure may take over those arrays instead of copying them, so that a large
+// model is not held twice; the model may be left without them.
+Conversion convert_model(ForeignModel&& model, Kind kind, const std::string& format);
 
 // Writes "vyki1.txt", "vyki2.txt", "vyki3.txt" and "vyki5.txt" into the folder as one
 // set: false when one cannot be written, with its name in `failed` and why in

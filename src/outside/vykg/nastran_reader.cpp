@@ -6,6 +6,9 @@
 #include "platform/ordered_work.h"
 
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -31,6 +36,13 @@ inline std::uint64_t bytes_equal(std::uint64_t v, unsigned char c) {
     return ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
 }
 
+inline bool little_endian() {
+    const std::uint16_t probe = 1;
+    unsigned char first_byte;
+    std::memcpy(&first_byte, &probe, 1);
+    return first_byte == 1;
+}
+
 // Blanks and tabs off the front, and those and returns off the back.
 inline std::string_view trim(std::string_view s) {
     if (s.size() == 8) {
@@ -38,10 +50,7 @@ inline std::string_view trim(std::string_view s) {
         // and the last that is neither nor a return.
         std::uint64_t v;
         std::memcpy(&v, s.data(), 8);
-        const std::uint16_t probe = 1;
-        unsigned char first_byte;
-        std::memcpy(&first_byte, &probe, 1);
-        if (first_byte != 1) v = __builtin_bswap64(v);  // byte 0 lowest
+        if (!little_endian()) v = __builtin_bswap64(v);  // byte 0 lowest
         const std::uint64_t lead = bytes_equal(v, ' ') | bytes_equal(v, '\t');
         const std::uint64_t kept_front = ~lead & 0x8080808080808080ull;
         const std::uint64_t kept_back = ~(lead | bytes_equal(v, '\r')) & 0x8080808080808080ull;
@@ -58,10 +67,10 @@ inline std::string_view trim(std::string_view s) {
 // std::toupper of the "C" locale, which vykg keeps.
 inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
-bool equals_upper(std::string_view field, const char* word) {
-    const std::size_t n = std::strlen(word);
-    if (field.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
+template <std::size_t N>
+inline bool equals_upper(std::string_view field, const char (&word)[N]) {
+    if (field.size() != N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
         if (upper_ascii(field[i]) != word[i]) return false;
     }
     return true;
@@ -92,49 +101,124 @@ bool parse_trimmed_int(std::string_view field, long& value) {
 // An integer field; false when it is empty or no integer.
 bool parse_int(std::string_view field, long& value) { return parse_trimmed_int(trim(field), value); }
 
+enum class IntField { number, blank, other };
+
+// An integer field as trim and parse_trimmed_int read it, byte by byte.
+IntField read_int_field_bytes(std::string_view field, long& value) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    const char* const start = p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* const digits = p;
+    unsigned long v = 0;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + static_cast<unsigned long>(*p++ - '0');
+    const char* const rest = p;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p != end) return IntField::other;
+    if (rest == start) return IntField::blank;
+    // Past 18 digits a number overflows a long: no card's number is that long.
+    if (rest == digits || rest - digits > 18) return IntField::other;
+    value = negative ? -static_cast<long>(v) : static_cast<long>(v);
+    return IntField::number;
+}
+
+// The same: a small field of blanks around one run of digits, as an element card's
+// node fields mostly are (they are most of a large file), all eight bytes at once.
+inline IntField read_int_field(std::string_view field, long& value) {
+    if (field.size() == 8) {
+        std::uint64_t v;
+        std::memcpy(&v, field.data(), 8);
+        if (!little_endian()) v = __builtin_bswap64(v);  // byte 0 lowest
+        const std::uint64_t high = 0x8080808080808080ull;
+        const std::uint64_t t = v ^ 0x3030303030303030ull;  // digits become 0 to 9
+        const std::uint64_t digits = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | t) & high;
+        const std::uint64_t blanks = bytes_equal(v, ' ');
+        if ((digits | blanks) == high) {
+            if (digits == 0) return IntField::blank;
+            const unsigned first = static_cast<unsigned>(__builtin_ctzll(digits)) / 8;
+            const unsigned last = static_cast<unsigned>(63 - __builtin_clzll(digits)) / 8;
+            const std::uint64_t run = (~std::uint64_t(0) >> (8 * (7 - (last - first)))) << (8 * first);
+            if ((digits & run) == (run & high)) {
+                // The digits at the top, most significant first, zeros before them.
+                std::uint64_t x = (t & run & 0x0F0F0F0F0F0F0F0Full) << (8 * (7 - last));
+                x = (x * 2561) >> 8;
+                x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+                x = ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+                value = static_cast<long>(x);
+                return IntField::number;
+            }
+        }
+    }
+    return read_int_field_bytes(field, value);
+}
+
+// The fields of a card, in a list that keeps its room from card to card.
+class FieldList {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view operator[](std::size_t k) const { return items_[k]; }
+    void clear() { size_ = 0; }
+    void push_back(std::string_view field) { *extend(1) = field; }
+    // Room for `more` fields behind the last: where they go.
+    std::string_view* extend(std::size_t more) {
+        if (size_ + more > items_.size()) items_.resize(std::max(2 * items_.size(), size_ + more + 16));
+        std::string_view* const at = items_.data() + size_;
+        size_ += more;
+        return at;
+    }
+
+private:
+    std::vector<std::string_view> items_;
+    std::size_t size_ = 0;
+};
+
 // One card: its name and data fields (field 2 on of each line, continuations appended).
 struct Card {
     std::string_view name;
-    std::vector<std::string_view> fields;
+    FieldList fields;
     bool large = false;
 
     std::string_view at(std::size_t k) const { return k < fields.size() ? trim(fields[k]) : std::string_view(); }
     long integer(std::size_t k, long fallback = 0) const {
         long v = fallback;
-        return parse_trimmed_int(at(k), v) ? v : fallback;
+        return k < fields.size() && read_int_field(fields[k], v) == IntField::number ? v : fallback;
     }
     bool real(std::size_t k, double& v) const { return parse_nastran_real(at(k), v); }
     bool blank(std::size_t k) const { return at(k).empty(); }
 };
 
 // Fields of one physical line behind its first field, split by the line's layout.
-void split_line(std::string_view line, bool free, bool large, std::vector<std::string_view>& out) {
+void split_line(std::string_view line, bool free, bool large, FieldList& out) {
     if (free) {
-        std::vector<std::string_view> parts;
-        std::size_t start = 0;
-        for (;;) {
+        // Ten fields: the tenth names the continuation and carries no data.
+        const std::size_t parts = 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+        const std::size_t end = parts == 10 ? 9 : parts;
+        std::string_view* to = out.extend(end - 1);
+        std::size_t start = line.find(',') + 1;
+        for (std::size_t k = 1; k < end; ++k) {
             const std::size_t comma = line.find(',', start);
-            parts.push_back(
-                line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-            if (comma == std::string_view::npos) break;
+            *to++ = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
             start = comma + 1;
         }
-        // Ten fields: the tenth names the continuation and carries no data.
-        std::size_t end = parts.size();
-        if (end == 10) end = 9;
-        for (std::size_t k = 1; k < end; ++k) out.push_back(parts[k]);
         return;
     }
     const std::size_t width = large ? 16 : 8;
-    const std::size_t count = large ? 4 : 8;
+    if (line.size() <= 8) return;
+    const std::size_t count = std::min<std::size_t>(large ? 4 : 8, (line.size() - 8 + width - 1) / width);
+    std::string_view* const to = out.extend(count);
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = 8 + k * width;
-        if (at >= line.size()) break;
-        out.push_back(line.substr(at, width));
+        to[k] = std::string_view(line.data() + at, std::min(width, line.size() - at));
     }
 }
 
-void pad_to_line(std::vector<std::string_view>& fields, std::size_t per_line) {
+void pad_to_line(FieldList& fields, std::size_t per_line) {
     while (fields.size() % per_line != 0) fields.push_back(std::string_view());
 }
 
@@ -158,11 +242,12 @@ class CardReader {
 public:
     explicit CardReader(ForeignModel& model, PartLog* log = nullptr) : model_(model), log_(log) {}
 
-    void line(std::string_view raw) {
+    // One line without its break; `free`: it holds a comma; `complete`: the line
+    // after it opens another card, so that no continuation follows.
+    void line(std::string_view raw, bool free, bool complete) {
         std::string_view line = raw;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '$') return;
-        const bool free = line.find(',') != std::string_view::npos;
         const char first = line[0];
         const bool continuation = first == '+' || first == '*' || first == ',' || first == ' ' || first == '\t';
         if (continuation) {
@@ -178,15 +263,38 @@ public:
         if (free) {
             name = trim(line.substr(0, line.find(',')));
         } else {
-            name = trim(line.substr(0, 8));
-            const std::size_t blank = name.find_first_of(" \t");
-            if (blank != std::string_view::npos) name = name.substr(0, blank);
+            // The name up to its first blank (the line starts with none); a return in
+            // the field takes the long way.
+            std::size_t blank = 0;
+            bool plain = true;
+            if (line.size() >= 8) {
+                std::uint64_t v;
+                std::memcpy(&v, line.data(), 8);
+                if (!little_endian()) v = __builtin_bswap64(v);  // byte 0 lowest
+                const std::uint64_t blanks = bytes_equal(v, ' ') | bytes_equal(v, '\t');
+                blank = blanks == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(blanks)) / 8;
+                const std::uint64_t before = blank == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * blank)) - 1;
+                plain = (bytes_equal(v, '\r') & before) == 0;
+            } else {
+                for (; blank < line.size() && line[blank] != ' ' && line[blank] != '\t'; ++blank)
+                    plain = plain && line[blank] != '\r';
+            }
+            if (plain) {
+                name = line.substr(0, blank);
+            } else {
+                name = trim(line.substr(0, 8));
+                blank = 0;
+                while (blank < name.size() && name[blank] != ' ' && name[blank] != '\t') ++blank;
+                name = name.substr(0, blank);
+            }
         }
-        bool large = false;
+        bool large = false, starred = false;
         if (!name.empty() && name.back() == '*') {
             name.remove_suffix(1);
             large = !free;
+            starred = true;
         }
+        if (complete && !free && !starred && quick_card(name, line)) return;
         card_.name = name;
         card_.large = large;
         card_.fields.clear();
@@ -201,6 +309,64 @@ public:
     }
 
 private:
+    // Field k of a line in small fields.
+    static std::string_view small_field(std::string_view line, std::size_t k) {
+        const std::size_t at = 8 + 8 * k;
+        return std::string_view(line.data() + at, std::min<std::size_t>(8, line.size() - at));
+    }
+
+    // A whole card on one line of small fields, of the kinds most of a large file
+    // holds, with every field as use() takes it without a fault: read straight from
+    // the line, as use() reads it. False, with nothing read, for any other card, which
+    // then goes the general way.
+    bool quick_card(std::string_view name, std::string_view line) {
+        if (line.size() <= 8) return false;
+        const std::size_t count = std::min<std::size_t>(8, (line.size() - 1) / 8);
+        if (equals_upper(name, "GRID")) {
+            // No permanent constraints (field 7), the basic system (field 2 no other number).
+            if (count > 6) return false;
+            long id = 0, system = 0;
+            if (read_int_field(small_field(line, 0), id) != IntField::number || id < 1) return false;
+            if (count > 1 && read_int_field(small_field(line, 1), system) == IntField::number && system != 0)
+                return false;
+            double p[3] = {0, 0, 0};
+            for (std::size_t k = 2; k < 5 && k < count; ++k) {
+                const std::string_view f = small_field(line, k);
+                if (!trim(f).empty() && !parse_nastran_real(f, p[k - 2])) return false;
+            }
+            model_.node_id.push_back(id);
+            model_.x.push_back(p[0]);
+            model_.y.push_back(p[1]);
+            model_.z.push_back(p[2]);
+            ++model_.known_cards;
+            return true;
+        }
+        // Elements whose corners all stand on the first line, each a grid number.
+        Shape shape;
+        std::size_t corners;
+        if (equals_upper(name, "CTETRA")) {
+            shape = Shape::tetra, corners = 4;
+        } else if (equals_upper(name, "CQUAD4")) {
+            shape = Shape::quad, corners = 4;
+        } else if (equals_upper(name, "CTRIA3")) {
+            shape = Shape::tria, corners = 3;
+        } else {
+            return false;
+        }
+        if (count != corners + 2) return false;
+        long id = 0, property = 0, nodes[4];
+        if (read_int_field(small_field(line, 0), id) != IntField::number || id < 1) return false;
+        if (read_int_field(small_field(line, 1), property) != IntField::number) return false;
+        for (std::size_t k = 0; k < corners; ++k) {
+            long& v = nodes[k];
+            if (read_int_field(small_field(line, k + 2), v) != IntField::number || v < 1 || v > 2147483647L)
+                return false;
+        }
+        model_.add_element(id, shape, property, nodes, static_cast<int>(corners));
+        ++model_.known_cards;
+        return true;
+    }
+
     // A THRU range is spelled out number by number as it is read when it is short. A
     // longer one may span numbers no grid point or element has, up to the largest a
     // field holds: it is kept and takes the numbers the model has once the file is read.
@@ -212,18 +378,19 @@ private:
 
     void element(const Card& c, Shape shape, std::size_t max_nodes, int corners, int full) {
         long id = 0;
-        if (!parse_trimmed_int(c.at(0), id) || id < 1) return fault(c, "no element number");
+        if (c.fields.empty() || read_int_field(c.fields[0], id) != IntField::number || id < 1)
+            return fault(c, "no element number");
         const long property = c.integer(1, id);
         // The node fields, trailing blanks dropped; a blank inside counts as missing.
         long nodes[20];
         int count = 0, given = 0;
         const std::size_t last = std::min(c.fields.size(), max_nodes + 2);
         for (std::size_t k = 2; k < last; ++k) {
-            const std::string_view f = c.at(k);
             long v = 0;
-            if (f.empty()) {
+            const IntField read = read_int_field(c.fields[k], v);
+            if (read == IntField::blank) {
                 v = 0;
-            } else if (!parse_trimmed_int(f, v) || v < 0 || v > 2147483647L) {
+            } else if (read == IntField::other || v < 0 || v > 2147483647L) {
                 return fault(c, "a node field is no number");
             }
             nodes[count++] = v;
@@ -436,9 +603,9 @@ private:
     bool open_ = false;
 };
 
-bool starts_with_upper(std::string_view line, const char* word) {
-    const std::size_t n = std::strlen(word);
-    return line.size() >= n && equals_upper(line.substr(0, n), word);
+template <std::size_t N>
+bool starts_with_upper(std::string_view line, const char (&word)[N]) {
+    return line.size() >= N - 1 && equals_upper(line.substr(0, N - 1), word);
 }
 
 }  // namespace
@@ -471,6 +638,22 @@ bool parse_nastran_real(std::string_view field, double& value) {
     field = trim(field);
     constexpr std::size_t longest = 40;
     if (field.empty() || field.size() > longest) return false;
+    // A plain decimal ("0.25", "-1.5E+3") goes to from_chars as it stands; every
+    // other form is spelled out below first.
+    bool plain = field[0] != '+';
+    for (std::size_t i = 0; i < field.size() && plain; ++i) {
+        const char c = field[i];
+        if ((c >= '0' && c <= '9') || c == '.' || c == 'E' || c == 'e') continue;
+        plain = (c == '-' || c == '+') && (i == 0 || field[i - 1] == 'E' || field[i - 1] == 'e');
+    }
+    if (plain) {
+        double quick = 0;
+        const auto result = std::from_chars(field.data(), field.data() + field.size(), quick);
+        if (result.ec == std::errc() && result.ptr == field.data() + field.size()) {
+            value = quick;
+            return true;
+        }
+    }
     // Every character but the first may gain an "E" before it.
     char buffer[2 * longest + 1];
     std::size_t used = 0;
@@ -523,19 +706,60 @@ bool opens_card(std::string_view line) {
     return first != '$' && first != '+' && first != '*' && first != ',' && first != ' ' && first != '\t';
 }
 
-// Room for a file of element cards, so that the arrays never move while they grow
-// (pages that are never written cost no memory).
+// Room for the cards that `bulk_bytes` of text can hold, so that the arrays never
+// move while they grow, whichever cards the text holds: a copy would touch their
+// memory twice. Room that is never written costs no memory.
 void reserve_for_bulk(std::size_t bulk_bytes, ForeignModel& model) {
-    const std::size_t cards = bulk_bytes / 40 + 16;
-    reserve_large(model.element_id, cards);
-    reserve_large(model.element_shape, cards);
-    reserve_large(model.element_property, cards);
-    reserve_large(model.element_start, cards + 1);
-    reserve_large(model.element_nodes, cards * 4);
-    reserve_large(model.node_id, cards / 4);
-    reserve_large(model.x, cards / 4);
-    reserve_large(model.y, cards / 4);
-    reserve_large(model.z, cards / 4);
+    // The shortest lines in use: an element card in free field with short numbers
+    // (some 20 bytes, 4 or 5 a node), a grid point likewise (16 bytes).
+    const std::size_t elements = bulk_bytes / 20 + 16, grids = bulk_bytes / 16 + 16;
+    reserve_large(model.element_id, elements);
+    reserve_large(model.element_shape, elements);
+    reserve_large(model.element_property, elements);
+    reserve_large(model.element_start, elements + 1);
+    reserve_large(model.element_nodes, bulk_bytes / 4 + 64);
+    reserve_large(model.node_id, grids);
+    reserve_large(model.x, grids);
+    reserve_large(model.y, grids);
+    reserve_large(model.z, grids);
+}
+
+// The end of the line that starts at `pos` (its break, or the end of the text), and
+// whether the line holds a comma, looked for in one pass.
+inline std::size_t line_end(const char* data, std::size_t pos, const std::size_t size, bool& comma) {
+    std::uint64_t commas = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has the instructions.
+    const __m128i breaks16 = _mm_set1_epi8('\n'), commas16 = _mm_set1_epi8(',');
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, breaks16)));
+        const unsigned here = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, commas16)));
+        if (breaks != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(breaks));
+            comma = (commas | (here & ((1u << at) - 1))) != 0;
+            return pos + at;
+        }
+        commas |= here;
+    }
+#endif
+    // Eight bytes at a time.
+    for (; pos + 8 <= size; pos += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, data + pos, 8);
+        if (!little_endian()) v = __builtin_bswap64(v);
+        const std::uint64_t breaks = bytes_equal(v, '\n');
+        const std::uint64_t here = bytes_equal(v, ',');
+        if (breaks != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctzll(breaks));
+            comma = (commas | (here & ((std::uint64_t(1) << at) - 1))) != 0;
+            return pos + at / 8;
+        }
+        commas |= here;
+    }
+    while (pos < size && data[pos] != '\n') commas |= data[pos++] == ',';
+    comma = commas != 0;
+    return pos;
 }
 
 // The bulk data line by line up to "ENDDATA".
@@ -546,13 +770,23 @@ public:
     // The lines of `text`, the last one also without its line break; false once
     // "ENDDATA" ended the bulk data.
     bool lines(std::string_view text) {
-        for (std::size_t pos = 0; pos < text.size();) {
-            std::size_t end = text.find('\n', pos);
-            if (end == std::string_view::npos) end = text.size();
-            const std::string_view line = text.substr(pos, end - pos);
+        const char* const data = text.data();
+        const std::size_t size = text.size();
+        for (std::size_t pos = 0; pos < size;) {
+            bool comma = false;
+            const std::size_t end = line_end(data, pos, size, comma);
+            const std::string_view line(data + pos, end - pos);
             pos = end + 1;
-            if (starts_with_upper(line, "ENDDATA")) return false;
-            reader_.line(line);
+            if (!line.empty() && (line[0] == 'E' || line[0] == 'e') && starts_with_upper(line, "ENDDATA")) return false;
+            // Whether the next line opens a card: one that could be empty or a comment
+            // leaves it open.
+            bool complete = false;
+            if (pos < size) {
+                const char next = data[pos];
+                complete = next != '\n' && next != '\r' && next != '$' && next != '+' && next != '*' && next != ',' &&
+                    next != ' ' && next != '\t';
+            }
+            reader_.line(line, comma, complete);
         }
         return true;
     }
@@ -616,12 +850,21 @@ void read_nastran_text(std::string_view text, ForeignModel& model) {
 
 namespace {
 
+// The bulk data of a large file is read in pieces of about this many bytes side by
+// side, each piece's cards into a model of its own that is then appended to the
+// whole. Pieces this small keep their text and arrays in memory that serves piece
+// after piece: fresh memory costs the kernel more to hand out than the cards take to
+// read.
+constexpr std::size_t piece_bytes = std::size_t(192) << 10;
+// Bytes read beyond a piece's end at once, for the lines up to the next card.
+constexpr std::size_t piece_margin = std::size_t(8) << 10;
+
 // A file read front to back into one buffer, which grows only for a piece that
 // does not fit.
 class FileBuffer {
 public:
     FileBuffer(int fd, std::size_t size)
-        : fd_(fd), size_(size), buffer_(std::min<std::size_t>(size, std::size_t(1) << 20) + 1) {}
+        : fd_(fd), size_(size), buffer_(std::min<std::size_t>(size, piece_bytes) + 1) {}
 
     // Starts again at `offset` with an empty buffer.
     void restart(std::size_t offset) {
@@ -729,34 +972,134 @@ bool read_cards(FileBuffer& file, std::size_t from, std::size_t to, BulkReader& 
     }
 }
 
-// The start of the first line at or after `offset` (or at a line start) that
-// opens a card, or the end of the file.
-std::size_t next_card_start(FileBuffer& file, std::size_t offset) {
-    file.restart(offset - 1);  // the byte before tells whether `offset` starts a line
-    std::size_t at = 0;        // of the bytes held: the start of the line looked at
-    bool line_start = false;
-    for (;;) {
-        const bool more = file.more();
-        const std::string_view text = file.held();
-        if (!line_start) {
-            const std::size_t nl = text.find('\n');
-            if (nl == std::string_view::npos) {
-                if (!more) return file.size();
-                continue;
-            }
-            at = nl + 1;
-            line_start = true;
-        }
-        for (std::size_t nl; (nl = text.find('\n', at)) != std::string_view::npos; at = nl + 1) {
-            if (opens_card(text.substr(at, nl - at))) return file.start() + at;
-        }
-        if (!more) return at < text.size() && opens_card(text.substr(at)) ? file.start() + at : file.size();
-        file.drop(at);
-        at = 0;
+// Piece t of the bulk data [bulk, size): the cards whose opening lines start at or
+// after bulk + t * piece_bytes and before the next piece's start. The lines behind
+// a card that opens no card of their own (continuations, comments) go with it.
+class Piece {
+public:
+    Piece() {
+        // Room for a piece of small-field cards, which the arrays outgrow only for
+        // denser text, once: they serve piece after piece.
+        const std::size_t cards = piece_bytes / 40;
+        model.element_shape.reserve(cards);
+        model.element_nodes.reserve(piece_bytes / 8);
+        for (std::vector<double>* v : {&model.x, &model.y, &model.z}) v->reserve(cards);
+        model.node_id.reserve(cards);
+        // The piece, the byte before it and the margin behind it.
+        reserve(piece_bytes + 2 * piece_margin);
     }
-}
 
-// Joins part k > 0 onto the model made of the parts before it.
+    // Reads and parses piece t; false when the file cannot be read.
+    bool read(int fd, std::size_t bulk, std::size_t size, std::size_t t) {
+        model.clear();
+        log = PartLog();
+        ended = false;
+        fd_ = fd;
+        size_ = size;
+        const std::size_t nominal = bulk + t * piece_bytes;
+        const std::size_t next = std::min(size, nominal + piece_bytes);
+        // From the byte before the piece, which tells whether a line starts at it.
+        origin_ = t == 0 ? bulk : nominal - 1;
+        held_ = 0;
+        failed_ = false;
+        if (!load(std::min(size_, next + piece_margin))) return false;
+        std::size_t begin = nominal;
+        if (t > 0) {
+            begin = card_line_from(nominal, next);
+            if (failed_) return false;
+            if (begin >= next) return true;  // no card opens in the piece
+        }
+        const std::size_t end = card_line_from(next, size_);
+        if (failed_) return false;
+        BulkReader reader(model, &log);
+        ended = !reader.lines(std::string_view(text_.get() + (begin - origin_), end - begin));
+        reader.finish();
+        return true;
+    }
+
+    ForeignModel model;
+    PartLog log;
+    bool ended = false;  // "ENDDATA" stood in the piece
+
+private:
+    // Holds the file's bytes from origin_ up to `to` (less at the end of the file);
+    // false when they cannot be read.
+    bool load(std::size_t to) {
+        if (origin_ + held_ >= to) return true;
+        reserve(to - origin_);
+        while (origin_ + held_ < to) {
+            ssize_t n;
+            do {
+                n = ::pread(fd_, text_.get() + held_, to - origin_ - held_, static_cast<off_t>(origin_ + held_));
+            } while (n < 0 && errno == EINTR);
+            if (n < 0) {
+                failed_ = true;
+                return false;
+            }
+            if (n == 0) {
+                size_ = origin_ + held_;  // a file that shrank ends here
+                break;
+            }
+            held_ += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // Room for `bytes` of text, those held kept; the room is left as it is (no zeros
+    // written that the file's bytes would cover at once).
+    void reserve(std::size_t bytes) {
+        if (bytes <= capacity_) return;
+        const std::size_t room = std::max(bytes, 2 * capacity_);
+        std::unique_ptr<char[]> more(new char[room]);
+        if (held_ > 0) std::memcpy(more.get(), text_.get(), held_);
+        text_ = std::move(more);
+        capacity_ = room;
+    }
+
+    // The start of the first line at or after `offset` that opens a card, when one
+    // starts before `before`; otherwise `before` or more (the end of the file where
+    // none follows). The byte before `offset` is held.
+    std::size_t card_line_from(std::size_t offset, std::size_t before) {
+        if (offset >= size_) return size_;
+        std::size_t line = offset;
+        if (offset > origin_ && text_[offset - 1 - origin_] != '\n') {
+            line = line_end(offset);
+            if (line < size_) ++line;
+        }
+        while (line < before && line < size_) {
+            const std::size_t end = line_end(line);
+            if (failed_) return size_;
+            if (opens_card(std::string_view(text_.get() + (line - origin_), end - line))) return line;
+            line = end + 1;
+        }
+        return std::min(line, size_);
+    }
+
+    // The offset of the line break ending the line that holds `offset`, or the end of
+    // the file; reads on as needed.
+    std::size_t line_end(std::size_t offset) {
+        std::size_t from = offset;
+        for (;;) {
+            const std::size_t held_end = origin_ + held_;
+            const void* nl = std::memchr(text_.get() + (from - origin_), '\n', held_end - from);
+            if (nl != nullptr) return origin_ + static_cast<std::size_t>(static_cast<const char*>(nl) - text_.get());
+            if (held_end >= size_) return size_;
+            from = held_end;
+            if (!load(std::min(size_, held_end + std::max(piece_margin, held_)))) return size_;
+            if (origin_ + held_ == held_end) return size_;
+        }
+    }
+
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    std::size_t origin_ = 0;  // the file offset of the first byte held
+    std::unique_ptr<char[]> text_;
+    std::size_t capacity_ = 0;
+    std::size_t held_ = 0;
+    bool failed_ = false;
+};
+
+// Joins a part onto the model made of the parts before it.
 void join_part(ForeignModel& model, ForeignModel& part, const PartLog& log) {
     for (long id : log.ring_signs) {
         if (!model.element_property.empty() && model.element_id.back() == id)
@@ -808,73 +1151,40 @@ bool read_nastran_file(const std::string& path, ForeignModel& model) {
         return false;
     }
     const std::size_t size = file.size();
-    // Large bulk data is read in parts side by side, each from a line that opens a
-    // card, and the parts are joined in file order.
-    const std::size_t parts = size - bulk < (std::size_t(16) << 20) ? 1 : static_cast<std::size_t>(worker_threads(4));
-    std::vector<std::size_t> bounds(parts + 1, size);
-    bounds[0] = bulk;
-    for (std::size_t k = 1; k < parts; ++k)
-        bounds[k] = std::max(bounds[k - 1], next_card_start(file, bulk + (size - bulk) * k / parts));
-    if (file.failed()) {
-        ::close(fd);
-        return false;
-    }
     reserve_for_bulk(size - bulk, model);
-    bool ended = false;
+    // Large bulk data is read in pieces side by side, appended in file order.
+    const int threads = size - bulk < (std::size_t(4) << 20) ? 1 : worker_threads(4);
     bool ok = true;
-    if (parts == 1) {
+    if (threads == 1) {
         BulkReader reader(model);
+        bool ended = false;
         ok = read_cards(file, bulk, size, reader, ended);
         model.ended = ended;
     } else {
-        std::vector<ForeignModel> part(parts - 1);
-        std::vector<PartLog> logs(parts);
-        std::vector<char> read(parts, 0), stopped(parts, 0);
-        auto read_part = [&](std::size_t k) {
-            ForeignModel& into = k == 0 ? model : part[k - 1];
-            if (k > 0) reserve_for_bulk(bounds[k + 1] - bounds[k], into);
-            // The first part reads through the buffer that found the parts.
-            std::unique_ptr<FileBuffer> own(k == 0 ? nullptr : new FileBuffer(fd, size));
-            BulkReader reader(into, &logs[k]);
-            bool part_ended = false;
-            read[k] = read_cards(k == 0 ? file : *own, bounds[k], bounds[k + 1], reader, part_ended);
-            stopped[k] = part_ended;
+        const std::size_t count = (size - bulk + piece_bytes - 1) / piece_bytes;
+        std::vector<std::unique_ptr<Piece>> pieces(2 * static_cast<std::size_t>(threads));
+        for (auto& p : pieces) p = std::make_unique<Piece>();
+        // The first piece that met "ENDDATA": none behind it is read.
+        std::atomic<std::size_t> ended_in{count};
+        const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t t, std::size_t slot) {
+            // Behind "ENDDATA" nothing is read, nor used.
+            if (t > ended_in.load()) return true;
+            Piece& p = *pieces[slot];
+            if (!p.read(fd, bulk, size, t)) return false;
+            if (p.ended) {
+                std::size_t seen = ended_in.load();
+                while (t < seen && !ended_in.compare_exchange_weak(seen, t)) {}
+            }
+            return true;
         };
-        std::vector<std::thread> threads;
-        for (std::size_t k = 1; k < parts; ++k) threads.emplace_back(read_part, k);
-        read_part(0);
-        for (std::thread& t : threads) t.join();
-        // The room the joined parts take, faulted in side by side.
-        std::size_t elements = model.element_total(), links = model.element_nodes.size(), grids = model.node_id.size();
-        for (std::size_t k = 1; k < parts && !stopped[k - 1]; ++k) {
-            elements += part[k - 1].element_total();
-            links += part[k - 1].element_nodes.size();
-            grids += part[k - 1].node_id.size();
-        }
-        prefault(model.element_id, elements);
-        prefault(model.element_shape, elements);
-        prefault(model.element_property, elements);
-        prefault(model.element_nodes, links);
-        prefault(model.node_id, grids);
-        prefault(model.x, grids);
-        prefault(model.y, grids);
-        prefault(model.z, grids);
-        // The parts up to the one that met "ENDDATA", in file order.
-        for (std::size_t k = 0; k < parts; ++k) {
-            if (!read[k]) {
-                ok = false;
-                break;
-            }
-            if (k > 0) {
-                join_part(model, part[k - 1], logs[k]);
-                part[k - 1] = ForeignModel();
-            }
-            apply_log(model, logs[k]);
-            if (stopped[k]) {
-                model.ended = true;
-                break;
-            }
-        }
+        const std::function<void(std::size_t, std::size_t)> use = [&](std::size_t, std::size_t slot) {
+            if (model.ended) return;
+            Piece& p = *pieces[slot];
+            join_part(model, p.model, p.log);
+            apply_log(model, p.log);
+            model.ended = p.ended;
+        };
+        ok = run_in_order(count, threads, pieces.size(), make, use) == count || model.ended;
     }
     ::close(fd);
     take_long_ranges(model);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace vykg {
 
@@ -57,10 +58,11 @@ int run(const std::string& folder, const std::vector<std::string>& arguments) {
                     stderr);
             return finish("### " + input + " nicht lesbar / cannot be read ###\n", 1, stderr);
         }
-        conversion = convert_model(model, kind, nastran ? "NASTRAN" : "COSMOS");
+        const bool ended = model.ended;
+        conversion = convert_model(std::move(model), kind, nastran ? "NASTRAN" : "COSMOS");
         // A deck cut before its closing card has lost what stood behind the cut
         // (constraints, loads and pressures mostly come last): nothing is written.
-        if (nastran && !model.ended) {
+        if (nastran && !ended) {
             conversion.log += "### " + input + " endet vor ENDDATA, abgeschnitten / cut short before ENDDATA ###\n";
             conversion.ok = false;
         }

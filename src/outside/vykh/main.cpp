@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         "Nummeriert die Knoten der Modelldateien im Arbeitsverzeichnis neu, so dass die Bandbreite klein wird.",
         "Renumbers the nodes of the model files in the working folder for a small bandwidth.",
         file_name::vykh_log,
-        false};
+        true};
     program.words = &words;
     program.outputs = {file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykh_log};
     return console_frame::run(program, argc, argv, ".", [&] {

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         "\"vyki1.txt\".",
         "Meshes the superelements of \"vykni.txt\" in the working folder by their rules and writes \"vyki1.txt\".",
         file_name::vykn_log,
-        false};
+        true};
     program.words = &words;
     // A killed run leaves the temporary file of a mesh that may run to a hundred megabytes.
     program.outputs = {file_name::structure, file_name::vykn_log};

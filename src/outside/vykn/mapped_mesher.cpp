@@ -34,7 +34,7 @@ const double quad12_side[8][2] = {{third, 1},   {-third, 1}, {-1, third}, {-1, -
                                   {-third, -1}, {third, -1}, {1, -third}, {1, third}};
 
 int shape_values(int super_type, double xi, double eta, double zeta, double* n) {
-    switch (super_type) {
+    switch (static_cast<element_type::Number>(super_type)) {
     case element_type::hexahedron8:
         for (int k = 0; k < 8; ++k)
             n[k] = (1 + xi * hex_corner[k][0]) * (1 + eta * hex_corner[k][1]) * (1 + zeta * hex_corner[k][2]) / 8;
@@ -87,8 +87,26 @@ int shape_values(int super_type, double xi, double eta, double zeta, double* n) 
                                            : 9 * (1 + xi * a) * (1 - eta * eta) * (1 + 9 * eta * b) / 32;
         }
         return 12;
-    default: return 0;
+    // No superelement.
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::truss_plane:
+    case element_type::beam_plane:
+    case element_type::plane_stress_triangle6:
+    case element_type::torus_triangle6:
+    case element_type::tetrahedron10:
+    case element_type::tetrahedron4:
+    case element_type::plate6:
+    case element_type::plate16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: return 0;
     }
+    // A number that is no type.
+    return 0;
 }
 
 bool is_solid_target(int target) { return target == element_type::hexahedron8 || target == element_type::hexahedron20; }
@@ -99,19 +117,42 @@ bool is_shell_target(int target) { return target == element_type::shell16; }
 // The grid factor of a target type in local direction d: how many fine steps one
 // element spans there.
 int grid_factor(int target, int d) {
-    switch (target) {
+    switch (static_cast<element_type::Number>(target)) {
     case element_type::hexahedron8: return 1;
     case element_type::plate16: return 3;
     case element_type::shell16: return d < 2 ? 2 : 1;
-    default: return 2;  // the 20-node brick and the 8-node plane, ring and plate elements
+    case element_type::hexahedron20:
+    case element_type::plane_stress8:
+    case element_type::torus8:
+    case element_type::plate8: return 2;
+    // No target of a rule.
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::truss_plane:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::beam_plane:
+    case element_type::plane_stress_triangle6:
+    case element_type::torus_triangle6:
+    case element_type::tetrahedron10:
+    case element_type::tetrahedron4:
+    case element_type::plate6:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: return 2;
     }
+    // A number that is no type.
+    return 2;
 }
 
 // The nodes of one target element as offsets (0 to factor) inside its cell.
 std::vector<std::array<int, 3>> target_offsets(int target) {
     std::vector<std::array<int, 3>> out;
     auto signed_offset = [](int s, int factor) { return s < 0 ? 0 : s == 0 ? factor / 2 : factor; };
-    switch (target) {
+    switch (static_cast<element_type::Number>(target)) {
     case element_type::hexahedron8:
         for (const auto& c : hex_corner)
             out.push_back({signed_offset(c[0], 1), signed_offset(c[1], 1), signed_offset(c[2], 1)});
@@ -140,7 +181,24 @@ std::vector<std::array<int, 3>> target_offsets(int target) {
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b) out.push_back({a, b, 0});
         break;
-    default: break;
+    // No target of a rule.
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::truss_plane:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::beam_plane:
+    case element_type::plane_stress_triangle6:
+    case element_type::torus_triangle6:
+    case element_type::tetrahedron10:
+    case element_type::tetrahedron4:
+    case element_type::plate6:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: break;
     }
     return out;
 }
@@ -326,20 +384,7 @@ std::vector<double> division_points(int count, char kind) {
     return t;
 }
 
-bool rule_fits(int super_type, int target_type) {
-    switch (super_type) {
-    case element_type::hexahedron8:
-    case element_type::hexahedron20:
-        return target_type == element_type::hexahedron8 || target_type == element_type::hexahedron20;
-    case element_type::plane_stress8:
-    case element_type::plane_stress12: return target_type == element_type::plane_stress8;
-    case element_type::torus8:
-    case element_type::torus12: return target_type == element_type::torus8;
-    case element_type::plate8: return target_type == element_type::plate8 || target_type == element_type::plate16;
-    case element_type::shell16: return target_type == element_type::shell16;
-    default: return false;
-    }
-}
+bool rule_fits(int super_type, int target_type) { return meshes_into(super_type, target_type); }
 
 bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why, bool german) {
     const StructureFile& in = input.structure;
@@ -354,11 +399,7 @@ bool mesh(const MappedMesherInput& input, StructureFile& out, std::string& why, 
         if (rule_of[e] < 0) continue;
         const MeshRuleLine& rule = input.rules[rule_of[e]];
         if (!rule_fits(in.element_type[e], rule.target_type)) {
-            const std::string n = std::to_string(e + 1), type = std::to_string(in.element_type[e]),
-                              target = std::to_string(rule.target_type);
-            why = german
-                ? "Element " + n + " vom Typ " + type + " kann nicht in Elemente vom Typ " + target + " vernetzt werden"
-                : "element " + n + " of type " + type + " cannot be meshed into elements of type " + target;
+            why = unfit_rule_text(static_cast<long>(e + 1), in.element_type[e], rule.target_type, german);
             return false;
         }
     }

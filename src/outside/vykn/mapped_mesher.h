@@ -19,7 +19,8 @@ namespace vykn {
 // same mirrored (steps shrinking).
 std::vector<double> division_points(int count, char kind);
 
-// true when a superelement of `super_type` may be meshed into `target_type`.
+// true when a superelement of `super_type` may be meshed into `target_type`: the rule
+// of the element-type table, which the window's mesh rules follow too.
 bool rule_fits(int super_type, int target_type);
 
 // Meshes the input: false with `why` set (in German when `german`) when a rule does not

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "vykaexp/export_model.h"
-#include "vykaexp/solver_deck.h"
+#include "deck/export_model.h"
+#include "deck/solver_deck.h"
 #include "vykr/calculix_output.h"
 
 namespace vykr {

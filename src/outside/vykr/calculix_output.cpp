@@ -65,12 +65,114 @@ NodeVectorTable new_table(int32_t node_count) {
     return table;
 }
 
+// Where the reader stands between lines: the table it is in and, for a node table,
+// the one it fills.
+struct DatPlace {
+    Table table = Table::none;
+    NodeVectorTable* nodes = nullptr;
+};
+
+// A heading opens its table, a new node table for displacements and forces; false
+// when the line is no heading.
+bool open_table(const std::string& line, int32_t node_count, CalculixResults& results, DatPlace& place) {
+    const char* at = line.c_str();
+    if (starts_with_word(at, "displacements")) {
+        results.displacements.push_back(new_table(node_count));
+        results.rotations.push_back(new_table(node_count));
+        place.nodes = &results.displacements.back();
+        place.table = Table::displacements;
+        return true;
+    }
+    if (starts_with_word(at, "forces")) {
+        results.forces.push_back(new_table(node_count));
+        place.nodes = &results.forces.back();
+        place.table = Table::forces;
+        return true;
+    }
+    if (starts_with_word(at, "stresses")) {
+        place.table = Table::stresses;
+        return true;
+    }
+    if (starts_with_word(at, "global coordinates")) {
+        place.table = Table::coordinates;
+        return true;
+    }
+    if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos) {
+        place.table = Table::eigenvalues;
+        return true;
+    }
+    return false;
+}
+
+// A line that starts with no number: blank lines stand inside tables; any other text
+// ends a table, except the column titles under the eigenvalue heading.
+void close_table_at_text(const std::string& line, Table& table) {
+    bool blank = true;
+    for (const char* c = line.c_str(); *c != '\0'; ++c) {
+        blank = blank && (*c == ' ' || *c == '\t' || *c == '\r');
+    }
+    if (!blank && table != Table::eigenvalues) {
+        table = Table::none;
+    }
+    if (!blank && table == Table::eigenvalues && line.find("P A R T I C I P A T I O N") != std::string::npos) {
+        table = Table::none;
+    }
+}
+
+// The values of `node` after its number; a displacement row of a node with turns also
+// gives its rotations.
+void read_node_row(long node, const char* p, int32_t node_count, bool displacements, NodeVectorTable& nodes,
+                   CalculixResults& results) {
+    double v[3];
+    if (scan_fortran_number(p, v[0]) && scan_fortran_number(p, v[1]) && scan_fortran_number(p, v[2]) && node >= 1 &&
+        node <= node_count) {
+        const std::size_t i = static_cast<std::size_t>(node);
+        for (int k = 0; k < 3; ++k) {
+            nodes.values[3 * i + static_cast<std::size_t>(k)] = v[k];
+        }
+        nodes.present[i] = 1;
+        double r[3];
+        if (displacements && scan_fortran_number(p, r[0]) && scan_fortran_number(p, r[1]) &&
+            scan_fortran_number(p, r[2])) {
+            NodeVectorTable& rotations = results.rotations.back();
+            for (int k = 0; k < 3; ++k) rotations.values[3 * i + static_cast<std::size_t>(k)] = r[k];
+            rotations.present[i] = 1;
+        }
+    }
+}
+
+// An integration point of `element`: its number, then six stress components or three
+// coordinates.
+void read_point_row(long element, const char* p, Table table, CalculixResults& results) {
+    long point = 0;
+    PointRow row;
+    const int count = table == Table::stresses ? 6 : 3;
+    bool ok = scan_int(p, point);
+    for (int k = 0; ok && k < count; ++k) {
+        ok = scan_fortran_number(p, row.v[k]);
+    }
+    if (ok) {
+        row.element = static_cast<int32_t>(element);
+        row.point = static_cast<int32_t>(point);
+        (table == Table::stresses ? results.stresses : results.coordinates).push_back(row);
+    }
+}
+
+// mode, eigenvalue, omega (rad/time), frequency (cycles/time), imaginary part; the
+// modes in their order.
+void read_eigenvalue_row(long mode, const char* p, CalculixResults& results) {
+    double v[3];
+    if (scan_fortran_number(p, v[0]) && scan_fortran_number(p, v[1]) && scan_fortran_number(p, v[2]) &&
+        mode == static_cast<long>(results.frequencies.size()) + 1) {
+        results.frequencies.push_back(v[2]);
+    }
+}
+
 }  // namespace
 
 void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixResults& results) {
     results = CalculixResults();
-    Table table = Table::none;
-    NodeVectorTable* nodes = nullptr;
+    DatPlace place;
     std::string line;
     std::size_t position = 0;
     while (position < text.size()) {
@@ -80,97 +182,22 @@ void parse_calculix_dat(const std::string& text, int32_t node_count, CalculixRes
         }
         line.assign(text, position, end - position);
         position = end + 1;
-        const char* at = line.c_str();
-
-        if (starts_with_word(at, "displacements")) {
-            results.displacements.push_back(new_table(node_count));
-            results.rotations.push_back(new_table(node_count));
-            nodes = &results.displacements.back();
-            table = Table::displacements;
-            continue;
-        }
-        if (starts_with_word(at, "forces")) {
-            results.forces.push_back(new_table(node_count));
-            nodes = &results.forces.back();
-            table = Table::forces;
-            continue;
-        }
-        if (starts_with_word(at, "stresses")) {
-            table = Table::stresses;
-            continue;
-        }
-        if (starts_with_word(at, "global coordinates")) {
-            table = Table::coordinates;
-            continue;
-        }
-        if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos) {
-            table = Table::eigenvalues;
-            continue;
-        }
+        if (open_table(line, node_count, results, place)) continue;
 
         long first = 0;
-        const char* p = at;
+        const char* p = line.c_str();
         if (!scan_int(p, first)) {
-            // Blank lines stand inside tables; any other text ends a table, except the
-            // column titles under the eigenvalue heading.
-            bool blank = true;
-            for (const char* c = at; *c != '\0'; ++c) {
-                blank = blank && (*c == ' ' || *c == '\t' || *c == '\r');
-            }
-            if (!blank && table != Table::eigenvalues) {
-                table = Table::none;
-            }
-            if (!blank && table == Table::eigenvalues && line.find("P A R T I C I P A T I O N") != std::string::npos) {
-                table = Table::none;
-            }
+            close_table_at_text(line, place.table);
             continue;
         }
-        switch (table) {
+        switch (place.table) {
         case Table::displacements:
-        case Table::forces: {
-            double v[3];
-            if (scan_fortran_number(p, v[0]) && scan_fortran_number(p, v[1]) && scan_fortran_number(p, v[2]) &&
-                first >= 1 && first <= node_count) {
-                const std::size_t i = static_cast<std::size_t>(first);
-                for (int k = 0; k < 3; ++k) {
-                    nodes->values[3 * i + static_cast<std::size_t>(k)] = v[k];
-                }
-                nodes->present[i] = 1;
-                double r[3];
-                if (table == Table::displacements && scan_fortran_number(p, r[0]) && scan_fortran_number(p, r[1]) &&
-                    scan_fortran_number(p, r[2])) {
-                    NodeVectorTable& rotations = results.rotations.back();
-                    for (int k = 0; k < 3; ++k) rotations.values[3 * i + static_cast<std::size_t>(k)] = r[k];
-                    rotations.present[i] = 1;
-                }
-            }
+        case Table::forces:
+            read_node_row(first, p, node_count, place.table == Table::displacements, *place.nodes, results);
             break;
-        }
         case Table::stresses:
-        case Table::coordinates: {
-            long point = 0;
-            PointRow row;
-            const int count = table == Table::stresses ? 6 : 3;
-            bool ok = scan_int(p, point);
-            for (int k = 0; ok && k < count; ++k) {
-                ok = scan_fortran_number(p, row.v[k]);
-            }
-            if (ok) {
-                row.element = static_cast<int32_t>(first);
-                row.point = static_cast<int32_t>(point);
-                (table == Table::stresses ? results.stresses : results.coordinates).push_back(row);
-            }
-            break;
-        }
-        case Table::eigenvalues: {
-            // mode, eigenvalue, omega (rad/time), frequency (cycles/time), imaginary part
-            double v[3];
-            if (scan_fortran_number(p, v[0]) && scan_fortran_number(p, v[1]) && scan_fortran_number(p, v[2]) &&
-                first == static_cast<long>(results.frequencies.size()) + 1) {
-                results.frequencies.push_back(v[2]);
-            }
-            break;
-        }
+        case Table::coordinates: read_point_row(first, p, place.table, results); break;
+        case Table::eigenvalues: read_eigenvalue_row(first, p, results); break;
         case Table::none: break;
         }
     }

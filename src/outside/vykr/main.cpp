@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         "Prueft (-t) oder prueft und berechnet (-c) das lineare Modell im Arbeitsverzeichnis.",
         "Checks (-t) or checks and solves (-c) the linear model in the working folder.",
         file_name::vykr_log,
-        false};
+        true};
     program.words = &words;
     // Two runs in one folder would share CalculiX's job files and the log.
     program.one_run_per_folder = true;

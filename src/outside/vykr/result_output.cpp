@@ -6,7 +6,7 @@
 
 #include "formats/element_types.h"
 #include "platform/atomic_file.h"
-#include "vykaexp/solver_deck.h"
+#include "deck/solver_deck.h"
 #include "vykr/stress_measures.h"
 
 namespace vykr {
@@ -217,6 +217,13 @@ std::string column_title(const char* title) {
     return text + title;
 }
 
+// The title of the node column, right-aligned over the node numbers, in the language
+// of the headers above it.
+std::string node_column_title(const ResultLabels& labels) {
+    const char* title = labels.german ? "Knoten" : "node";
+    return std::string(result_node_width - std::char_traits<char>::length(title), ' ') + title;
+}
+
 const char* criterion_name(int32_t criterion, bool german) {
     switch (criterion) {
     case criterion_principal: return german ? "Hauptnormalspannung" : "principal stress";
@@ -238,8 +245,9 @@ DisplacementFile displacement_results(const vykaexp::ExportModel& model, const N
         (labels.german ? ", Elemente " : ", elements ") + std::to_string(model.header.element_count);
     block.header[2] = std::string(case_word(labels)) + " " + std::to_string(labels.load_case);
     block.header[3] = "";
-    block.header[4] = file.plate ? "   node" + column_title("U(z)")
-                                 : "   node" + column_title("U(x)") + column_title("U(y)") + column_title("U(z)");
+    block.header[4] = file.plate
+        ? node_column_title(labels) + column_title("U(z)")
+        : node_column_title(labels) + column_title("U(x)") + column_title("U(y)") + column_title("U(z)");
     for (int32_t i = 1; i <= n; ++i) {
         const double* u = &displacements.values[3 * static_cast<std::size_t>(i)];
         block.x.push_back(file.plate ? 0.0 : u[0]);
@@ -261,7 +269,7 @@ NodalForceFile nodal_force_results(const vykaexp::ExportModel& model, const Node
                                : "forces of the elements at the nodes (at supports the reactions)",
                  dashes,
                  "",
-                 "   node" + column_title("F(x)") + column_title("F(y)") + column_title("F(z)"),
+                 node_column_title(labels) + column_title("F(x)") + column_title("F(y)") + column_title("F(z)"),
                  ""};
     for (int32_t i = 1; i <= model.header.node_count; ++i) {
         const double* f = &forces.values[3 * static_cast<std::size_t>(i)];
@@ -315,7 +323,7 @@ StressTableFile stress_table_results(const StressResults& stresses, const Result
                            : "stresses at the integration points, load case ") +
             std::to_string(labels.load_case),
         std::string(labels.german ? "Kriterium: " : "criterion: ") + criterion_name(stresses.criterion, labels.german),
-        "", stress_table_column_titles()};
+        "", stress_table_column_titles(labels.german)};
     const std::size_t elements = stresses.first_point.empty() ? 0 : stresses.first_point.size() - 2;
     for (std::size_t e = 1; e <= elements; ++e) {
         for (std::size_t p = stresses.first_point[e]; p < stresses.first_point[e + 1]; ++p) {

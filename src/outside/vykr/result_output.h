@@ -10,8 +10,8 @@
 #include "formats/result_files.h"
 #include "formats/result_reports.h"
 #include "formats/vibration_results.h"
-#include "vykaexp/export_model.h"
-#include "vykaexp/solver_deck.h"
+#include "deck/export_model.h"
+#include "deck/solver_deck.h"
 #include "vykr/calculix_output.h"
 #include "vykr/solver_inputs.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vykaexp/solver_deck.h"
+#include "deck/solver_deck.h"
 #include "vykr/calculix_output.h"
 
 namespace vykr {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "vykaexp/export_model.h"
-#include "vykaexp/solver_deck.h"
+#include "deck/export_model.h"
+#include "deck/solver_deck.h"
 
 #include "formats/solver_parameters_file.h"
 

@@ -6,11 +6,13 @@
 #include "formats/element_types.h"
 #include "formats/numbers.h"
 #include "platform/atomic_file.h"
+#include "platform/large_vector.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -18,10 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,25 +40,127 @@ std::string upper(std::string s) {
     return s;
 }
 
-void write_real(DL_WriterA& dw, int code, double value) { dw.dxfString(code, format_double(value)); }
-
-void write_point(DL_WriterA& dw, int code, const DxfDrawing::Point& p) {
-    write_real(dw, code, p.x);
-    write_real(dw, code + 10, p.y);
-    write_real(dw, code + 20, p.z);
+// Copies a piece with a few moves of fixed size: the pieces of a group are mostly
+// shorter than 64 bytes, and a library call for each was a tenth of the export.
+inline char* put_piece(char* to, const char* from, std::size_t size) {
+    if (size > 64) {
+        std::memcpy(to, from, size);
+    } else if (size > 32) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + size - 32, from + size - 32, 32);
+    } else if (size >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else {
+        for (std::size_t k = 0; k < size; ++k) to[k] = from[k];
+    }
+    return to + size;
 }
 
-void write_texts(DL_WriterA& dw, const char* layer, const std::vector<std::string>& lines, double column) {
+inline char* put_piece(char* to, std::string_view piece) { return put_piece(to, piece.data(), piece.size()); }
+
+// The drawing's bytes, gathered in a block of a huge page and handed to the checked
+// writer a block at a time: a million elements are some ten million groups, and a
+// stream call per value cost twenty times the write of the bytes themselves.
+class GroupWriter {
+public:
+    // The most one room() call may ask for.
+    static constexpr std::size_t block_size = platform::huge_page_size;
+
+    explicit GroupWriter(AtomicFileWriter& file) : file_(file), block_(block_size) {}
+
+    // Where `bytes` (at most block_size) can be put; advance() then says how many were.
+    char* room(std::size_t bytes) {
+        if (bytes > block_size - used_) flush();
+        return block_.data() + used_;
+    }
+    void advance(const char* end) { used_ = static_cast<std::size_t>(end - block_.data()); }
+
+    void put(std::string_view bytes) {
+        if (bytes.size() <= block_size) {
+            advance(put_piece(room(bytes.size()), bytes));
+            return;
+        }
+        flush();
+        file_.write(bytes);
+    }
+    // A group as dxflib writes it: the code right-aligned in three places, then the value.
+    void group(int code, std::string_view value) {
+        if (value.size() > block_size - code_room - 1) {
+            advance(put_code(room(code_room), code));
+            put(value);
+            put("\n");
+            return;
+        }
+        char* at = put_code(room(code_room + value.size() + 1), code);
+        at = put_piece(at, value);
+        *at++ = '\n';
+        advance(at);
+    }
+    void group(int code, int value) { group(code, std::string_view(std::to_string(value))); }
+    // The three groups code, code + 10 and code + 20 of a point's coordinates.
+    void point(int code, double x, double y, double z) { advance(put_point(room(point_room), code, x, y, z)); }
+
+    void flush() {
+        file_.write(block_.data(), used_);
+        used_ = 0;
+    }
+    // Once a write failed the rest is not made: the file is dropped anyway.
+    bool failed() const { return file_.error() != 0; }
+
+    // The most put_code writes.
+    static constexpr std::size_t code_room = 16;
+    static char* put_code(char* out, int code) {
+        if (code >= 0 && code < 10) *out++ = ' ';
+        if (code >= 0 && code < 100) *out++ = ' ';
+        out = std::to_chars(out, out + 12, code).ptr;
+        *out++ = '\n';
+        return out;
+    }
+    // The most put_point writes: three codes of up to 12 bytes and three reals of up to
+    // 32 (put_double's room), with their line ends.
+    static constexpr std::size_t point_room = 3 * 48;
+    // The three groups code, code + 10 and code + 20, each real in its shortest
+    // round-trip form.
+    static char* put_point(char* out, int code, double x, double y, double z) {
+        const double value[3] = {x, y, z};
+        for (int k = 0; k < 3; ++k) {
+            out = put_code(out, code + 10 * k);
+            out = put_double(out, value[k]);
+            *out++ = '\n';
+        }
+        return out;
+    }
+
+private:
+    AtomicFileWriter& file_;
+    platform::LargeVector<char> block_;
+    std::size_t used_ = 0;
+};
+
+void write_texts(GroupWriter& out, const char* layer, const std::vector<std::string>& lines, double column) {
     double row = 0;
     for (const std::string& line : lines) {
-        dw.dxfString(0, "TEXT");
-        dw.dxfString(8, layer);
-        write_point(dw, 10, {column, row, 0.0, 0});
+        out.group(0, "TEXT");
+        out.group(8, layer);
+        out.point(10, column, row, 0.0);
         row -= 1.5;
-        dw.dxfString(40, "1.0");
-        dw.dxfString(1, line);
+        out.group(40, "1.0");
+        out.group(1, line);
     }
 }
+
+// The groups of a polyline's layer that stand before and after its coordinates.
+struct ElementLayer {
+    std::string polyline, vertex, sequence_end;
+    explicit ElementLayer(const std::string& layer)
+        : polyline("  0\nPOLYLINE\n  8\n" + layer + "\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n 70\n8\n"),
+          vertex("  0\nVERTEX\n  8\n" + layer + "\n"),
+          sequence_end("  0\nSEQEND\n  8\n" + layer + "\n") {}
+};
 
 // The nodes of a drawing by their very point, filled as the reader meets them: a
 // table of node numbers addressed by the point's bits, the first node at a point kept.
@@ -352,79 +457,182 @@ std::string without_break(std::string text) {
     return text;
 }
 
-}  // namespace
+// The most a node's text takes: three codes of four bytes, three reals with
+// put_double's room and their line ends.
+constexpr std::size_t node_room = 3 * (4 + 32 + 1);
 
-bool write_dxf(const std::string& path, const DxfDrawing& d) {
-    // The library's stream tells no failed write: every byte goes through a checked
-    // writer, and the drawing replaces the old one only when it is whole.
-    CheckedNamedWrite file(path);
+// The drawing `d` with its nodes as `nodes` (d.nodes is not read).
+bool write_drawing(const std::string& path, const DxfDrawing& d, const NodeGroups& nodes) {
+    // Every block goes through the checked writer, and the drawing replaces the old
+    // one only when it is whole.
+    AtomicFileWriter file(path);
     if (!file.is_open()) {
         errno = file.error();
         return false;
     }
-    DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> dw(dxf.out(file.name().c_str(), DL_Codes::AC1009));
-    if (!dw || dw->openFailed()) {
-        dw.reset();
-        file.discard();
-        errno = EIO;
-        return false;
-    }
-    dxf.writeHeader(*dw);
-    dw->sectionEnd();
+    GroupWriter out(file);
+    // The head dxflib wrote for release 12, which the drawings have always begun with:
+    // its comment naming the library, and no header variable but the release.
+    out.put("999\ndxflib " DL_VERSION "\n");
+    out.put("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n");
 
     std::set<int> types;
-    for (const auto& e : d.elements) types.insert(e.type);
+    for (std::size_t e = 0; e < d.elements.size(); ++e)
+        if (e == 0 || d.elements[e].type != d.elements[e - 1].type) types.insert(d.elements[e].type);
     std::vector<std::string> layers = {"0",      nodes_layer, "VYK_HEADER", "VYK_SETS",
                                        "VYK_I2", "VYK_I3",    "VYK_I5",     "VYK_RULES"};
     for (int t : types) layers.push_back(element_layer_prefix + std::to_string(t));
-    dw->sectionTables();
-    dw->tableLayers(static_cast<int>(layers.size()));
+    out.put("  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n");
+    out.group(70, static_cast<int>(layers.size()));
     for (std::size_t k = 0; k < layers.size(); ++k) {
-        dxf.writeLayer(*dw, DL_LayerData(layers[k], 0),
-                       DL_Attributes("", static_cast<int>(k % 7) + 1, -1, "CONTINUOUS", 1.0));
+        out.group(0, "LAYER");
+        out.group(2, layers[k]);
+        out.group(70, 0);
+        out.group(62, static_cast<int>(k % 7) + 1);
+        out.group(6, "CONTINUOUS");
     }
-    dw->tableEnd();
-    dw->sectionEnd();
+    out.put("  0\nENDTAB\n  0\nENDSEC\n");
 
-    dw->sectionEntities();
-    for (const auto& p : d.nodes) {
-        dw->dxfString(0, "POINT");
-        dw->dxfString(8, nodes_layer);
-        if (p.colour >= 1 && p.colour <= 6) dw->dxfInt(62, p.colour);
-        write_point(*dw, 10, p);
+    out.put("  0\nSECTION\n  2\nENTITIES\n");
+    // The point groups before the coordinates, by colour: degrees of freedom 1 to 6,
+    // or none given.
+    static const std::string_view point_head[7] = {
+        "  0\nPOINT\n  8\nVYK_NODES\n",         "  0\nPOINT\n  8\nVYK_NODES\n 62\n1\n",
+        "  0\nPOINT\n  8\nVYK_NODES\n 62\n2\n", "  0\nPOINT\n  8\nVYK_NODES\n 62\n3\n",
+        "  0\nPOINT\n  8\nVYK_NODES\n 62\n4\n", "  0\nPOINT\n  8\nVYK_NODES\n 62\n5\n",
+        "  0\nPOINT\n  8\nVYK_NODES\n 62\n6\n"};
+    for (std::size_t i = 0; i < nodes.size() && !out.failed(); ++i) {
+        out.put(point_head[nodes.colour(i)]);
+        out.put(nodes.text(i));
     }
+    const std::string_view vertex_end = " 70\n32\n";
+    std::map<int, ElementLayer> element_layers;
+    for (int t : types) element_layers.emplace(t, ElementLayer(element_layer_prefix + std::to_string(t)));
+    const ElementLayer* layer = nullptr;
+    int layer_type = 0;
     for (const auto& e : d.elements) {
-        const std::string layer = element_layer_prefix + std::to_string(e.type);
-        dw->dxfString(0, "POLYLINE");
-        dw->dxfString(8, layer);
-        dw->dxfInt(66, 1);
-        write_point(*dw, 10, {0, 0, 0, 0});
-        dw->dxfInt(70, 8);  // a 3-D polyline
-        for (std::size_t k = e.first; k < std::size_t{e.first} + e.count; ++k) {
-            dw->dxfString(0, "VERTEX");
-            dw->dxfString(8, layer);
-            write_point(*dw, 10, d.vertex(k));
-            dw->dxfInt(70, 32);
+        if (out.failed()) break;
+        if (!layer || e.type != layer_type) {
+            layer = &element_layers.at(e.type);
+            layer_type = e.type;
         }
-        dw->dxfString(0, "SEQEND");
-        dw->dxfString(8, layer);
+        const std::size_t most = layer->polyline.size() + layer->sequence_end.size() +
+            std::size_t{e.count} * (layer->vertex.size() + GroupWriter::point_room + vertex_end.size());
+        if (most <= GroupWriter::block_size) {
+            // Room for the whole polyline at once: its pieces go in without a check each.
+            char* at = put_piece(out.room(most), layer->polyline);
+            for (std::size_t k = e.first; k < std::size_t{e.first} + e.count; ++k) {
+                at = put_piece(at, layer->vertex);
+                const std::int32_t node = d.vertices[k];
+                if (node > 0) {
+                    at = put_piece(at, nodes.text(static_cast<std::size_t>(node - 1)));
+                } else {
+                    const DxfDrawing::Point& p = d.loose_vertices[static_cast<std::size_t>(-node - 1)];
+                    at = GroupWriter::put_point(at, 10, p.x, p.y, p.z);
+                }
+                at = put_piece(at, vertex_end);
+            }
+            out.advance(put_piece(at, layer->sequence_end));
+            continue;
+        }
+        out.put(layer->polyline);
+        for (std::size_t k = e.first; k < std::size_t{e.first} + e.count; ++k) {
+            out.put(layer->vertex);
+            const std::int32_t node = d.vertices[k];
+            if (node > 0) {
+                out.put(nodes.text(static_cast<std::size_t>(node - 1)));
+            } else {
+                const DxfDrawing::Point& p = d.loose_vertices[static_cast<std::size_t>(-node - 1)];
+                out.point(10, p.x, p.y, p.z);
+            }
+            out.put(vertex_end);
+        }
+        out.put(layer->sequence_end);
     }
     // The texts stand in columns to the left of the model, one column per file.
-    write_texts(*dw, "VYK_HEADER", d.header, -100.0);
-    write_texts(*dw, "VYK_SETS", d.sets, -200.0);
-    write_texts(*dw, "VYK_I2", d.i2, -300.0);
-    write_texts(*dw, "VYK_I3", d.i3, -400.0);
-    write_texts(*dw, "VYK_I5", d.i5, -500.0);
-    write_texts(*dw, "VYK_RULES", d.rules, -600.0);
-    dw->sectionEnd();
-    dw->dxfEOF();
-    dw->close();
-    dw.reset();
+    write_texts(out, "VYK_HEADER", d.header, -100.0);
+    write_texts(out, "VYK_SETS", d.sets, -200.0);
+    write_texts(out, "VYK_I2", d.i2, -300.0);
+    write_texts(out, "VYK_I3", d.i3, -400.0);
+    write_texts(out, "VYK_I5", d.i5, -500.0);
+    write_texts(out, "VYK_RULES", d.rules, -600.0);
+    out.put("  0\nENDSEC\n  0\nEOF\n");
+    out.flush();
     if (file.commit()) return true;
     errno = file.error();
     return false;
 }
+
+}  // namespace
+
+NodeGroups::NodeGroups(const std::vector<DxfDrawing::Point>& points) {
+    reserve(points.size());
+    for (const DxfDrawing::Point& p : points) add(p.x, p.y, p.z, p.colour);
+}
+
+NodeGroups::~NodeGroups() { platform::release_large(text_, room_); }
+
+NodeGroups::NodeGroups(NodeGroups&& other) noexcept { *this = std::move(other); }
+
+NodeGroups& NodeGroups::operator=(NodeGroups&& other) noexcept {
+    std::swap(text_, other.text_);
+    std::swap(room_, other.room_);
+    std::swap(used_, other.used_);
+    start_.swap(other.start_);
+    colours_.swap(other.colours_);
+    std::swap(last_, other.last_);
+    return *this;
+}
+
+void NodeGroups::reserve(std::size_t count) {
+    start_.reserve(count + 1);
+    colours_.reserve(count);
+    // Room for the longest reals: only what the text fills costs memory.
+    if (count > size()) make_room((count - size()) * node_room);
+}
+
+void NodeGroups::make_room(std::size_t bytes) {
+    if (room_ - used_ >= bytes) return;
+    const std::size_t room = std::max(2 * room_, used_ + bytes);
+    char* text = static_cast<char*>(platform::allocate_large(room));
+    if (text == nullptr) throw std::bad_alloc();
+    if (used_ > 0) std::memcpy(text, text_, used_);
+    platform::release_large(text_, room_);
+    text_ = text;
+    room_ = room;
+}
+
+void NodeGroups::add(double x, double y, double z, int colour) {
+    static const char codes[3][5] = {" 10\n", " 20\n", " 30\n"};
+    make_room(node_room);
+    const double value[3] = {x, y, z};
+    char* end = text_ + used_;
+    for (int a = 0; a < 3; ++a) {
+        std::memcpy(end, codes[a], 4);
+        end = last_[a].put(end + 4, value[a]);
+        *end++ = '\n';
+    }
+    used_ = static_cast<std::size_t>(end - text_);
+    start_.push_back(used_);
+    colours_.push_back(static_cast<std::uint8_t>(colour >= 1 && colour <= 6 ? colour : 0));
+}
+
+// A node mostly shares a coordinate with the one before it (the nodes of a row or a
+// layer of a mesh, z = 0 in a plane model): that real's text is taken over.
+char* NodeGroups::LastReal::put(char* out, double value) {
+    std::uint64_t b;
+    std::memcpy(&b, &value, sizeof b);
+    if (size > 0 && b == bits) return put_piece(out, text, size);
+    char* const end = put_double(out, value);
+    bits = b;
+    size = static_cast<std::size_t>(end - out);
+    std::memcpy(text, out, size);
+    return end;
+}
+
+bool write_dxf(const std::string& path, const DxfDrawing& d) { return write_drawing(path, d, NodeGroups(d.nodes)); }
+
+bool write_dxf(const std::string& path, const StructureDrawing& s) { return write_drawing(path, s.drawing, s.nodes); }
 
 bool read_dxf(const std::string& path, DxfDrawing& drawing) {
     // The library reads to the end of what it is given: a device or a FIFO never ends.
@@ -461,6 +669,9 @@ DxfDrawing drawing_of_structure(const StructureFile& s) {
     DxfDrawing d;
     d.header.push_back(without_break(structure_header_text(s.header, s.ihflag)));
     const bool plane = s.header.dimension == 2;
+    d.nodes.reserve(s.node_total());
+    d.elements.reserve(s.element_total());
+    d.vertices.reserve(s.connectivity.size());
     for (std::size_t i = 0; i < s.node_total(); ++i) {
         d.nodes.push_back({s.x[i], s.y[i], plane ? 0.0 : s.z[i], s.node_dofs[i]});
     }
@@ -480,6 +691,81 @@ DxfDrawing drawing_of_structure(const StructureFile& s) {
         d.sets.push_back(without_break(text.take()));
     }
     return d;
+}
+
+namespace {
+
+// Room for `more` items further, the array's memory marked for huge pages: on a
+// virtual machine a fault costs some tens of microseconds, and the small pages of a
+// million elements' arrays cost more than reading the file.
+template <class T>
+void make_room(std::vector<T>& items, std::size_t more) {
+    if (items.capacity() - items.size() >= more) return;
+    items.reserve(std::max(2 * items.capacity(), items.size() + more));
+    platform::advise_huge_pages(items.data(), items.capacity() * sizeof(T));
+}
+
+// The records of a structure file put into a drawing as drawing_of_structure puts them,
+// the nodes as their text.
+class DrawingSink : public StructureSink {
+public:
+    // `most_records`: room is made for the header's counts only up to that.
+    DrawingSink(StructureDrawing& drawing, std::size_t most_records)
+        : d_(drawing.drawing), nodes_(drawing.nodes), most_records_(most_records) {}
+
+    bool on_header(const StructureHeader& header, int, std::optional<std::int32_t> ihflag) override {
+        d_.header.assign(1, without_break(structure_header_text(header, ihflag)));
+        plane_ = header.dimension == 2;
+        if (header.node_count > 0 && header.dimension >= 2 && header.dimension <= 3)
+            nodes_.reserve(std::min(static_cast<std::size_t>(header.node_count), most_records_));
+        if (header.element_count > 0) {
+            const std::size_t n = std::min(static_cast<std::size_t>(header.element_count), most_records_);
+            make_room(d_.elements, n);
+            // Room for hexahedra: the vertices of other elements grow it.
+            make_room(d_.vertices, std::min(8 * n, most_records_));
+        }
+        return true;
+    }
+    bool on_node(std::int32_t, std::int32_t, std::int32_t dofs, double x, double y, double z) override {
+        nodes_.add(x, y, plane_ ? 0.0 : z, dofs);
+        return true;
+    }
+    bool on_element(std::int32_t, std::int32_t, std::int32_t type, const std::int32_t* nodes, int count) override {
+        make_room(d_.elements, 1);
+        make_room(d_.vertices, static_cast<std::size_t>(count));
+        d_.elements.push_back(
+            {type, static_cast<std::uint32_t>(d_.vertices.size()), static_cast<std::uint32_t>(count)});
+        d_.vertices.insert(d_.vertices.end(), nodes, nodes + count);
+        return true;
+    }
+    bool on_material_set(std::int32_t, const MaterialSetLine& line) override {
+        StructureTextWriter text;
+        text.material_set(line);
+        text.finish();
+        d_.sets.push_back(without_break(text.take()));
+        return true;
+    }
+
+private:
+    DxfDrawing& d_;
+    NodeGroups& nodes_;
+    std::size_t most_records_;
+    bool plane_ = false;
+};
+
+}  // namespace
+
+ReadResult<StructureDrawing> read_structure_drawing(const std::string& path) {
+    // Each record takes a line of two bytes at least: a header that announces
+    // billions claims no memory for them.
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    const std::size_t most_records = error ? std::size_t{1} << 16 : static_cast<std::size_t>(bytes / 2);
+    StructureDrawing drawing;
+    DrawingSink sink(drawing, most_records);
+    const StructureReadStatus status = read_structure_file(path, sink);
+    if (!status.ok()) return status.error;
+    return drawing;
 }
 
 namespace {

@@ -11,9 +11,12 @@
 #pragma once
 
 #include "formats/structure_file.h"
+#include "platform/large_vector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vykx {
@@ -49,12 +52,62 @@ struct DxfDrawing {
     }
 };
 
+// The nodes of a drawing as the writer puts them down: the text of each node's groups
+// 10, 20 and 30, and its colour. Made once, a node's text stands in its point and in
+// every vertex on it (eight in a grid of hexahedra), and its three reals are the costly
+// part of each. The text lies on huge pages: a million nodes take a few of them.
+class NodeGroups {
+public:
+    NodeGroups() = default;
+    explicit NodeGroups(const std::vector<DxfDrawing::Point>& points);
+    ~NodeGroups();
+    NodeGroups(NodeGroups&& other) noexcept;
+    NodeGroups& operator=(NodeGroups&& other) noexcept;
+    NodeGroups(const NodeGroups&) = delete;
+    NodeGroups& operator=(const NodeGroups&) = delete;
+
+    // Room for `count` nodes in all, made before they come.
+    void reserve(std::size_t count);
+    void add(double x, double y, double z, int colour);
+
+    std::size_t size() const { return colours_.size(); }
+    // The colour of a point: 1 to 6, or 0 for none given.
+    int colour(std::size_t i) const { return colours_[i]; }
+    // The groups 10, 20 and 30 of node i (counted from 0).
+    std::string_view text(std::size_t i) const { return {text_ + start_[i], start_[i + 1] - start_[i]}; }
+
+private:
+    // The text of the real written last on an axis, for a value of the very same bits.
+    struct LastReal {
+        std::uint64_t bits = 0;
+        std::size_t size = 0;  // 0: none yet
+        char text[32];
+        char* put(char* out, double value);
+    };
+    void make_room(std::size_t bytes);
+
+    char* text_ = nullptr;
+    std::size_t room_ = 0, used_ = 0;
+    platform::LargeVector<std::size_t> start_ = platform::LargeVector<std::size_t>(1, 0);
+    platform::LargeVector<std::uint8_t> colours_;
+    LastReal last_[3];
+};
+
+// A structure file's drawing as the export writes it: `drawing` holds all of it but
+// the nodes' points (its `nodes` stay empty), `nodes` holds the nodes as their text,
+// made as the file is read: a million nodes are not held as points beside it.
+struct StructureDrawing {
+    DxfDrawing drawing;
+    NodeGroups nodes;
+};
+
 // The drawing's texts and entities written as DXF (release 12, readable by any CAD
 // program) through a temporary file beside `path`; false when it cannot be written
 // whole (errno tells why), and `path` is then as it was.
 // Reals are written in their shortest round-trip form, so a drawing read back gives
 // the very same coordinates.
 bool write_dxf(const std::string& path, const DxfDrawing& drawing);
+bool write_dxf(const std::string& path, const StructureDrawing& drawing);
 
 // False when the file cannot be read as DXF at all.
 bool read_dxf(const std::string& path, DxfDrawing& drawing);
@@ -65,6 +118,11 @@ bool dxf_ends_whole(const std::string& path);
 
 // The drawing of a structure: its nodes, elements, header line and material sets.
 DxfDrawing drawing_of_structure(const StructureFile& structure);
+
+// The drawing of the structure file at `path`, written the same as drawing_of_structure
+// of the file read, with the reader's error when it cannot be read. The file's records
+// go straight into the drawing: a model of a million elements is not held twice.
+ReadResult<StructureDrawing> read_structure_drawing(const std::string& path);
 
 // The structure a drawing describes. False with `why` when a polyline's vertex
 // count does not fit its type or a vertex meets no node. With `faces_as_plane`

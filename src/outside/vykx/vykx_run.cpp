@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace vykx {
 
@@ -56,6 +57,14 @@ SurfaceLoadModel load_model_of(const StructureFile& s) {
     model.element_count = static_cast<long>(s.element_total());
     model.node_count = static_cast<long>(s.node_total());
     model.element_type = [&s](long e) { return static_cast<int>(s.element_type[static_cast<std::size_t>(e - 1)]); };
+    return model;
+}
+
+SurfaceLoadModel load_model_of(const StructureDrawing& s) {
+    SurfaceLoadModel model;
+    model.element_count = static_cast<long>(s.drawing.elements.size());
+    model.node_count = static_cast<long>(s.nodes.size());
+    model.element_type = [&s](long e) { return s.drawing.elements[static_cast<std::size_t>(e - 1)].type; };
     return model;
 }
 
@@ -105,6 +114,8 @@ private:
     std::string staged(const char* name) { return outputs_.stage(path(name)); }
     int commit_outputs() { return outputs_.commit() ? 0 : unwritable(outputs_.failed(), outputs_.error()); }
     int export_drawing();
+    // The log line of the drawing written, or the failure to write it.
+    int drawing_written(bool written, std::size_t nodes, std::size_t elements);
     int import_drawing();
 
     std::string folder_, option_, log_;
@@ -113,11 +124,10 @@ private:
 };
 
 int Run::export_drawing() {
-    DxfDrawing drawing;
     if (option_ == "-nitx") {
         const ReadResult<MappedMesherInput> input = read_mapped_mesher_input(path(file_name::mapped_mesher_input));
         if (!input.ok()) return unreadable(file_name::mapped_mesher_input, input.error().text());
-        drawing = drawing_of_structure(input->structure);
+        DxfDrawing drawing = drawing_of_structure(input->structure);
         for (const MeshRuleLine& r : input->rules) {
             drawing.rules.push_back(std::to_string(r.element) + " " + std::to_string(r.target_type));
             std::string counts;
@@ -126,32 +136,38 @@ int Run::export_drawing() {
             }
             drawing.rules.push_back(counts);
         }
-    } else {
-        const ReadResult<StructureFile> structure = read_structure_file(path(file_name::structure));
-        if (!structure.ok()) return unreadable(file_name::structure, structure.error().text());
-        drawing = drawing_of_structure(*structure);
-        if (option_ == "-iatx") {
-            std::error_code ignored;
-            if (std::filesystem::exists(path(file_name::constraints), ignored)) {
-                const ReadResult<Constraints> c = read_constraints(path(file_name::constraints));
-                if (!c.ok()) return unreadable(file_name::constraints, c.error().text());
-                drawing.i2 = lines_of(constraints_text(*c));
-            }
-            if (std::filesystem::exists(path(file_name::solver_parameters), ignored)) {
-                const ReadResult<SolverParameters> p = read_solver_parameters(path(file_name::solver_parameters));
-                if (!p.ok()) return unreadable(file_name::solver_parameters, p.error().text());
-                drawing.i3 = lines_of(solver_parameters_text(*p));
-            }
-            if (std::filesystem::exists(path(file_name::surface_loads), ignored)) {
-                const SurfaceLoadModel model = load_model_of(*structure);
-                const ReadResult<SurfaceLoads> l = read_surface_loads(path(file_name::surface_loads), model);
-                if (!l.ok()) return unreadable(file_name::surface_loads, l.error().text());
-                drawing.i5 = lines_of(surface_loads_text(*l, model));
-            }
+        return drawing_written(write_dxf(path(file_name::dxf_drawing), drawing), drawing.nodes.size(),
+                               drawing.elements.size());
+    }
+    ReadResult<StructureDrawing> structure = read_structure_drawing(path(file_name::structure));
+    if (!structure.ok()) return unreadable(file_name::structure, structure.error().text());
+    DxfDrawing& drawing = structure->drawing;
+    if (option_ == "-iatx") {
+        std::error_code ignored;
+        if (std::filesystem::exists(path(file_name::constraints), ignored)) {
+            const ReadResult<Constraints> c = read_constraints(path(file_name::constraints));
+            if (!c.ok()) return unreadable(file_name::constraints, c.error().text());
+            drawing.i2 = lines_of(constraints_text(*c));
+        }
+        if (std::filesystem::exists(path(file_name::solver_parameters), ignored)) {
+            const ReadResult<SolverParameters> p = read_solver_parameters(path(file_name::solver_parameters));
+            if (!p.ok()) return unreadable(file_name::solver_parameters, p.error().text());
+            drawing.i3 = lines_of(solver_parameters_text(*p));
+        }
+        if (std::filesystem::exists(path(file_name::surface_loads), ignored)) {
+            const SurfaceLoadModel model = load_model_of(*structure);
+            const ReadResult<SurfaceLoads> l = read_surface_loads(path(file_name::surface_loads), model);
+            if (!l.ok()) return unreadable(file_name::surface_loads, l.error().text());
+            drawing.i5 = lines_of(surface_loads_text(*l, model));
         }
     }
-    if (!write_dxf(path(file_name::dxf_drawing), drawing)) return unwritable(file_name::dxf_drawing, errno);
-    log_ += std::to_string(drawing.nodes.size()) + " Knoten / nodes, " + std::to_string(drawing.elements.size()) +
+    return drawing_written(write_dxf(path(file_name::dxf_drawing), *structure), structure->nodes.size(),
+                           drawing.elements.size());
+}
+
+int Run::drawing_written(bool written, std::size_t nodes, std::size_t elements) {
+    if (!written) return unwritable(file_name::dxf_drawing, errno);
+    log_ += std::to_string(nodes) + " Knoten / nodes, " + std::to_string(elements) +
         " Elemente / elements nach / to vykx.dxf\n";
     return 0;
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool in(int value, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), value) != list.end(); }
-
 // --- kind lists ---
 
 struct Row {
@@ -37,30 +35,32 @@ const Row pressure = {"Druck", "Pressure"};
 
 std::vector<Row> rows_of(int family, int first_type) {
     switch (family) {
-    case 10:
+    case mixed_element_family:
         return {pressure, force_x, force_y, force_z,    moment_x,   moment_y,  moment_z,
                 shift_x,  shift_y, shift_z, rotation_x, rotation_y, rotation_z};
-    case 1: return {pressure, force_x, force_y, force_z_solid, all_directions, shift_x, shift_y, shift_z};
-    case 2:
+    case solid_conditions:
+        return {pressure, force_x, force_y, force_z_solid, all_directions, shift_x, shift_y, shift_z};
+    case space_beam_conditions:
         return {force_x, force_y, force_z, moment_x,   moment_y,   moment_z,  all_directions,
                 shift_x, shift_y, shift_z, rotation_x, rotation_y, rotation_z};
-    case 3: return {force_x, force_y, force_z, all_directions, shift_x, shift_y, shift_z};
-    case 4:
+    case space_truss_conditions: return {force_x, force_y, force_z, all_directions, shift_x, shift_y, shift_z};
+    case plane_beam_conditions:
         return {force_x, force_y, {"Drehmoment FG 3 (um z-Achse)", "Torque  DOF 3 (z-axis)"}, all_directions,
                 shift_x, shift_y, {"Torsion  FG 3 (um z-Achse)", "Torsion  DOF 3 (z-axis)"}};
-    case 5: return {force_x, force_y, all_directions, shift_x, shift_y};
-    case 6:
-        if (in(first_type, {6, 8, 12, 15})) {
-            std::vector<Row> ring = {{"Kraft FG 1 (r-Richtung)", "Force DOF 1 (r-direction)"},
-                                     {"Kraft FG 2 (z-Richtung)", "Force DOF 2 (z-direction)"},
-                                     all_directions,
-                                     {"Verschiebung FG 1 (r-Richtung)", "Constraint DOF 1 (r-direction)"},
-                                     {"Verschiebung FG 2 (z-Richtung)", "Constraint DOF 2 (z-direction)"}};
-            if (first_type != element_type::plane_triangle3) ring.push_back(pressure);
-            return ring;
-        }
-        return {force_x, force_y, all_directions, shift_x, shift_y, pressure};
-    case 7:
+    case plane_truss_conditions: return {force_x, force_y, all_directions, shift_x, shift_y};
+    case plane_conditions: {
+        const ElementTypeFacts& first = element_type_facts(first_type);
+        std::vector<Row> plane = {force_x, force_y, all_directions, shift_x, shift_y};
+        if (first.ring_conditions)
+            plane = {{"Kraft FG 1 (r-Richtung)", "Force DOF 1 (r-direction)"},
+                     {"Kraft FG 2 (z-Richtung)", "Force DOF 2 (z-direction)"},
+                     all_directions,
+                     {"Verschiebung FG 1 (r-Richtung)", "Constraint DOF 1 (r-direction)"},
+                     {"Verschiebung FG 2 (z-Richtung)", "Constraint DOF 2 (z-direction)"}};
+        if (first.pressure_condition || !first.ring_conditions) plane.push_back(pressure);
+        return plane;
+    }
+    case plate_conditions:
         return {pressure,
                 force_x,
                 force_y,
@@ -123,107 +123,82 @@ struct Group {
     std::vector<int> mid_sides;  // examined
 };
 
+// The 16-node shell and the 12-node wedge are two layers of a quadratic surface joined
+// linearly through the thickness: the mid-side nodes of their first layer take part in
+// the search whether mid-side nodes are picked or not.
+bool layered(ElementShape shape) { return shape == ElementShape::shell16 || shape == ElementShape::wedge12; }
+
+// The corners of `type` and the other nodes the search looks at, as positions from 0;
+// false for a type without faces.
 bool group_of(int type, bool nodepick, Group& g) {
-    auto range = [](int from, int to) {
-        std::vector<int> v;
-        for (int k = from; k <= to; ++k) v.push_back(k);
-        return v;
-    };
-    if (element_family(type) == ElementFamily::tetrahedron) {
-        g.corners = range(0, 3);
-        if (type == element_type::tetrahedron10 && nodepick) g.mid_sides = range(4, 9);
-    } else if (type == element_type::hexahedron8 || type == element_type::hexahedron20) {
-        g.corners = range(0, 7);
-        if (type == element_type::hexahedron20 && nodepick) g.mid_sides = range(8, 19);
-    } else if (in(type, {3, 6, 14, 15, 18, 24})) {
-        g.corners = range(0, 2);
-        if (nodepick && type != element_type::plane_triangle3) g.mid_sides = range(3, 5);
-    } else if (in(type, {7, 8, 20, 23})) {
-        g.corners = range(0, 3);
-        if (nodepick) g.mid_sides = range(4, 7);
-    } else if (type == element_type::plane_stress12 || type == element_type::torus12) {
-        g.corners = range(0, 3);
-        if (nodepick) g.mid_sides = range(4, 11);
-    } else if (type == element_type::plate16) {
-        g.corners = {0, 3, 12, 15};
-        if (nodepick) g.mid_sides = {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
-    } else if (type == element_type::shell16) {
-        g.corners = {0, 1, 2, 3, 8, 9, 10, 11};
-        g.mid_sides = range(4, 7);
-        if (nodepick)
-            for (int k = 12; k <= 15; ++k) g.mid_sides.push_back(k);
-    } else if (type == element_type::wedge12) {
-        g.corners = {0, 1, 2, 6, 7, 8};
-        g.mid_sides = range(3, 5);
-        if (nodepick)
-            for (int k = 9; k <= 11; ++k) g.mid_sides.push_back(k);
-    } else {
-        return false;
-    }
+    const ElementTypeFacts& facts = element_type_facts(type);
+    const std::vector<ElementFace>& faces = element_faces(type);
+    if (faces.empty()) return false;
+    g = Group{};
+    for (int k = 0; k < facts.corner_count; ++k) g.corners.push_back(facts.corner_nodes[k] - 1);
+    std::sort(g.corners.begin(), g.corners.end());
+    const auto corner = [&g](int p) { return std::binary_search(g.corners.begin(), g.corners.end(), p); };
+    if (layered(facts.shape))
+        for (int p : faces[0].nodes)
+            if (!corner(p)) g.mid_sides.push_back(p);
+    if (nodepick)
+        for (int p = 0; p < facts.node_count; ++p)
+            if (!corner(p) && std::find(g.mid_sides.begin(), g.mid_sides.end(), p) == g.mid_sides.end())
+                g.mid_sides.push_back(p);
     return true;
 }
 
 enum class Span { none, whole, edge, wrong };
 
 Span span_of(int type, bool np, int c, int m, int distribution) {
-    if (element_family(type) == ElementFamily::tetrahedron) {
-        const bool mid = type == element_type::tetrahedron10 && np;
+    // Mid-side nodes count when they are picked and the type has them.
+    const bool mid = np && element_node_count(type) > element_type_facts(type).corner_count;
+    switch (element_shape(type)) {
+    case ElementShape::tetrahedron4:
+    case ElementShape::tetrahedron10:
         if (c == 3 && (!mid || m == 3)) return Span::whole;
         if (c == 2 && (!mid || m == 1)) return Span::edge;
         if (distribution == 0 && (c > 3 || (c < 2 && m > 1))) return Span::wrong;
         return Span::none;
-    }
-    if (type == element_type::hexahedron8 || type == element_type::hexahedron20) {
-        const bool mid = type == element_type::hexahedron20 && np;
+    case ElementShape::hexahedron8:
+    case ElementShape::hexahedron20:
         if (c == 4 && (!mid || m == 4)) return Span::whole;
         if (c == 2 && (!mid || m == 1)) return Span::edge;
         if ((distribution == 0 && c > 4 && m == 0) || c == 3 || (c < 2 && m > 1)) return Span::wrong;
         return Span::none;
-    }
-    if (in(type, {3, 6, 14, 15, 18, 24})) {
-        const bool mid = np && type != element_type::plane_triangle3;
+    case ElementShape::triangle3:
+    case ElementShape::triangle6:
         if (c == 3 && (!mid || m == 3)) return Span::whole;
         if (c == 2 && (!mid || m == 1)) return Span::edge;
         return c < 2 && m > 1 ? Span::wrong : Span::none;
-    }
-    if (in(type, {7, 8, 20, 23})) {
+    case ElementShape::quadrilateral8:
         if (c == 4 && (!np || m == 4)) return Span::whole;
         if (c == 2 && (!np || m == 1)) return Span::edge;
         return c < 2 && m > 1 ? Span::wrong : Span::none;
-    }
-    if (type == element_type::plane_stress12 || type == element_type::torus12) {
+    case ElementShape::quadrilateral12:
         if (c == 4 && (!np || m == 8)) return Span::whole;
         if (c == 2 && (!np || m == 2)) return Span::edge;
         return c < 2 && m > 2 ? Span::wrong : Span::none;
-    }
-    if (type == element_type::plate16) {
+    case ElementShape::plate16:
         if (c == 4 && (!np || m == 12)) return Span::whole;
         if (c == 2 && (!np || m == 2)) return Span::edge;
         return c < 2 && m > 2 ? Span::wrong : Span::none;
-    }
-    if (type == element_type::shell16) {
+    case ElementShape::shell16:
         if (c == 4 && (!np || m >= 2)) return Span::whole;
         if (np ? m == 2 : c == 2) return Span::edge;
         return c < 2 && m > 2 ? Span::wrong : Span::none;
-    }
-    if (type == element_type::wedge12) {
+    case ElementShape::wedge12:
         if (np ? ((c == 3 && m == 3) || (c == 4 && m == 2)) : (c == 3 || c == 4)) return Span::whole;
         if (np ? m == 1 : c == 2) return Span::edge;
         return c < 2 && m > 2 ? Span::wrong : Span::none;
+    case ElementShape::none:
+    case ElementShape::line2: return Span::none;
     }
     return Span::none;
 }
 
 // The highest face or edge number of a type (faces and edges are numbered together).
-int last_face_number(int type) {
-    if (type == element_type::hexahedron8 || type == element_type::hexahedron20 || type == element_type::shell16)
-        return 17;
-    if (element_family(type) == ElementFamily::tetrahedron) return 9;
-    if (type == element_type::wedge12) return 13;
-    if (in(type, {3, 6, 14, 15, 18, 24})) return 3;
-    if (in(type, {7, 8, 11, 12, 19, 20, 23})) return 4;
-    return -1;
-}
+int last_face_number(int type) { return static_cast<int>(element_faces(type).size()) - 1; }
 
 // The face or edge whose corner positions are exactly `selected`; -1 when none is: the
 // selected corners then lie on no face or edge of the element.
@@ -280,7 +255,12 @@ void drop_shared_tetra_edges(const ConditionModel& model, std::vector<PickedFace
     }
 }
 
-int solid_face_count(int type) { return element_family(type) == ElementFamily::tetrahedron ? 4 : 6; }
+// The faces of a solid, its edges not counted.
+int solid_face_count(int type) {
+    const std::vector<ElementFace>& faces = element_faces(type);
+    return static_cast<int>(
+        std::count_if(faces.begin(), faces.end(), [](const ElementFace& face) { return !face.edge; }));
+}
 
 // The solid elements at each selected node, by their corners: enough to tell whether a
 // face whose corners are all selected is shared by two solids (inside the body) or
@@ -291,7 +271,7 @@ public:
         for (std::int32_t e = 1; e <= model.element_count; ++e) {
             const int type = model.types[e];
             if (!is_solid_type(type)) continue;
-            const int corners = element_family(type) == ElementFamily::tetrahedron ? 4 : 8;
+            const int corners = element_type_facts(type).corner_count;
             for (int p = 0; p < corners; ++p) {
                 const std::int32_t n = node_at(model, e, p);
                 if (selected(model, picked, n)) elements_[n].push_back(e);
@@ -310,7 +290,7 @@ public:
         for (std::int32_t other : at->second) {
             if (other == element) continue;
             const int type = model_.types[other];
-            const int count = element_family(type) == ElementFamily::tetrahedron ? 4 : 8;
+            const int count = element_type_facts(type).corner_count;
             bool holds_all = true;
             for (std::int32_t n : corners) {
                 bool found = false;
@@ -377,17 +357,13 @@ int condition_family(const std::int32_t* types, std::int32_t element_count) {
     // takes the beam list, with its clamp and without a pressure no line can carry.
     bool beams_and_shafts = true;
     for (std::int32_t e = 1; e <= element_count && beams_and_shafts; ++e)
-        beams_and_shafts = types[e] == element_type::beam_space || types[e] == element_type::shaft;
-    if (beams_and_shafts) return 2;
+        beams_and_shafts = element_type_facts(types[e]).condition_list == space_beam_conditions;
+    if (beams_and_shafts) return space_beam_conditions;
     for (std::int32_t e = 2; e <= element_count; ++e)
-        if (types[e] != first) return 10;
-    if (in(first, {1, 10, 16, 17, 18, 19, 20, 21, 22, 23})) return 1;
-    if (first == 2 || first == 5) return 2;
-    if (first == 4) return 3;
-    if (first == 13) return 4;
-    if (first == 9) return 5;
-    if (in(first, {3, 7, 11, 14, 6, 8, 12, 15})) return 6;
-    return 7;
+        if (types[e] != first) return mixed_element_family;
+    // A number that is no type gets the last list.
+    const ConditionList list = element_type_facts(first).condition_list;
+    return list != no_condition_list ? list : plate_conditions;
 }
 
 std::vector<std::string> condition_kind_rows(int family, int first_type, bool german) {
@@ -405,16 +381,16 @@ int condition_code(int family, int row) {
         {-1, 7, -1, -1, -1, -1, 14, 7},   {-1, 13, -1, -1, -1, -1, -1, 13}, {-1, 14, -1, -1, -1, -1, -1, 14},
         {-1, 15, -1, -1, -1, -1, -1, 15},
     };
-    const int column = family == 10 ? 7 : family - 1;
+    const int column = family == mixed_element_family ? 7 : family - 1;
     if (row < 0 || row > 12 || column < 0 || column > 7) return -1;
     return table[row][column];
 }
 
 bool is_plane_model(int family, const std::int32_t* types, std::int32_t element_count) {
-    if (family == 4) return true;
-    if (family != 10 || element_count < 1) return false;
+    if (family == plane_beam_conditions) return true;
+    if (family != mixed_element_family || element_count < 1) return false;
     for (std::int32_t e = 1; e <= element_count; ++e)
-        if (!in(types[e], {3, 6, 7, 8, 9, 11, 12, 13, 14, 15})) return false;
+        if (!element_type_facts(types[e]).plane) return false;
     return true;
 }
 
@@ -422,138 +398,13 @@ int written_dof(int dof, bool plane_model) { return dof == 6 && plane_model ? 3 
 
 bool face_node_positions(int type, int face, FaceNodes& out) {
     out = FaceNodes{};
-    auto set = [&out](int order, int corners, bool edge, std::initializer_list<int> positions) {
-        out.order = order;
-        out.corners = corners;
-        out.edge = edge;
-        out.count = 0;
-        for (int p : positions) out.positions[out.count++] = p;
+    for (const ElementFace& item : element_faces(type)) {
+        if (item.number != face) continue;
+        out.order = item.order;
+        out.corners = item.corner_count;
+        out.edge = item.edge;
+        for (int p : item.nodes) out.positions[out.count++] = p;
         return true;
-    };
-    if (type == element_type::hexahedron8) {
-        static const int faces[6][4] = {{0, 1, 5, 4}, {4, 5, 6, 7}, {2, 6, 5, 1},
-                                        {0, 3, 2, 1}, {0, 4, 7, 3}, {7, 6, 2, 3}};
-        static const int edges[12][2] = {{0, 1}, {0, 3}, {1, 2}, {0, 4}, {2, 3}, {1, 5},
-                                         {2, 6}, {4, 5}, {3, 7}, {4, 7}, {5, 6}, {6, 7}};
-        if (face >= 0 && face < 6)
-            return set(1, 4, false, {faces[face][0], faces[face][1], faces[face][2], faces[face][3]});
-        if (face >= 6 && face < 18) return set(1, 2, true, {edges[face - 6][0], edges[face - 6][1]});
-        return false;
-    }
-    if (type == element_type::hexahedron20) {
-        static const int faces[6][8] = {{0, 4, 5, 1, 16, 12, 17, 8},  {4, 7, 6, 5, 15, 14, 13, 12},
-                                        {2, 1, 5, 6, 9, 17, 13, 18},  {0, 1, 2, 3, 8, 9, 10, 11},
-                                        {0, 3, 7, 4, 11, 19, 15, 16}, {7, 3, 2, 6, 19, 10, 18, 14}};
-        static const int edges[12][3] = {{0, 1, 8},  {0, 3, 11}, {1, 2, 9},  {0, 4, 16}, {2, 3, 10}, {1, 5, 17},
-                                         {2, 6, 18}, {4, 5, 12}, {3, 7, 19}, {4, 7, 15}, {5, 6, 13}, {6, 7, 14}};
-        if (face >= 0 && face < 6) {
-            const int* f = faces[face];
-            return set(2, 4, false, {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
-        }
-        if (face >= 6 && face < 18)
-            return set(2, 2, true, {edges[face - 6][0], edges[face - 6][1], edges[face - 6][2]});
-        return false;
-    }
-    if (type == element_type::tetrahedron4) {
-        static const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
-        static const int edges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
-        if (face >= 0 && face < 4) return set(1, 3, false, {faces[face][0], faces[face][1], faces[face][2]});
-        if (face >= 4 && face < 10) return set(1, 2, true, {edges[face - 4][0], edges[face - 4][1]});
-        return false;
-    }
-    if (type == element_type::tetrahedron10) {
-        static const int faces[4][6] = {{0, 2, 1, 6, 5, 4}, {0, 1, 3, 4, 7, 9}, {1, 2, 3, 5, 8, 7}, {0, 3, 2, 9, 8, 6}};
-        static const int edges[6][3] = {{0, 1, 4}, {0, 2, 6}, {0, 3, 9}, {1, 2, 5}, {1, 3, 7}, {2, 3, 8}};
-        if (face >= 0 && face < 4) {
-            const int* f = faces[face];
-            return set(2, 3, false, {f[0], f[1], f[2], f[3], f[4], f[5]});
-        }
-        if (face >= 4 && face < 10)
-            return set(2, 2, true, {edges[face - 4][0], edges[face - 4][1], edges[face - 4][2]});
-        return false;
-    }
-    if (in(type, {3, 6, 14, 15, 18, 24})) {
-        const bool quadratic = type != element_type::plane_triangle3;
-        const int o = quadratic ? 2 : 1;
-        switch (face) {
-        case 0: return quadratic ? set(2, 3, false, {0, 1, 2, 3, 4, 5}) : set(1, 3, false, {0, 1, 2});
-        case 1: return quadratic ? set(o, 2, true, {0, 1, 3}) : set(o, 2, true, {0, 1});
-        case 2: return quadratic ? set(o, 2, true, {0, 2, 5}) : set(o, 2, true, {0, 2});
-        case 3: return quadratic ? set(o, 2, true, {1, 2, 4}) : set(o, 2, true, {1, 2});
-        default: return false;
-        }
-    }
-    if (in(type, {7, 8, 20, 23})) {
-        switch (face) {
-        case 0: return set(2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7});
-        case 1: return set(2, 2, true, {0, 1, 4});
-        case 2: return set(2, 2, true, {1, 2, 5});
-        case 3: return set(2, 2, true, {2, 3, 6});
-        case 4: return set(2, 2, true, {0, 3, 7});
-        default: return false;
-        }
-    }
-    if (type == element_type::plane_stress12 || type == element_type::torus12) {
-        switch (face) {
-        case 0: return set(3, 4, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-        case 1: return set(3, 2, true, {0, 1, 4, 5});
-        case 2: return set(3, 2, true, {1, 2, 6, 7});
-        case 3: return set(3, 2, true, {2, 3, 8, 9});
-        case 4: return set(3, 2, true, {0, 3, 10, 11});
-        default: return false;
-        }
-    }
-    if (type == element_type::plate16) {
-        switch (face) {
-        case 0: return set(3, 4, false, {0, 3, 12, 15, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14});
-        case 1: return set(3, 2, true, {0, 12, 4, 8});
-        case 2: return set(3, 2, true, {0, 3, 1, 2});
-        case 3: return set(3, 2, true, {12, 15, 13, 14});
-        case 4: return set(3, 2, true, {3, 15, 7, 11});
-        default: return false;
-        }
-    }
-    if (type == element_type::shell16) {
-        switch (face) {
-        case 0: return set(2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7});
-        case 1: return set(2, 4, false, {0, 1, 8, 9, 4, 12});
-        case 2: return set(2, 4, false, {0, 3, 8, 11, 7, 15});
-        case 3: return set(2, 4, false, {1, 2, 9, 10, 5, 13});
-        case 4: return set(2, 4, false, {2, 3, 10, 11, 6, 14});
-        case 5: return set(2, 4, false, {8, 9, 10, 11, 12, 13, 14, 15});
-        case 6: return set(2, 2, true, {0, 1, 4});
-        case 7: return set(2, 2, true, {0, 3, 7});
-        case 8: return set(2, 2, true, {1, 2, 5});
-        case 9: return set(2, 2, true, {2, 3, 6});
-        case 10: return set(1, 2, true, {0, 8});
-        case 11: return set(1, 2, true, {1, 9});
-        case 12: return set(1, 2, true, {2, 10});
-        case 13: return set(1, 2, true, {3, 11});
-        case 14: return set(2, 2, true, {8, 9, 12});
-        case 15: return set(2, 2, true, {8, 11, 15});
-        case 16: return set(2, 2, true, {9, 10, 13});
-        case 17: return set(2, 2, true, {10, 11, 14});
-        default: return false;
-        }
-    }
-    if (type == element_type::wedge12) {
-        switch (face) {
-        case 0: return set(2, 3, false, {0, 1, 2, 3, 4, 5});
-        case 1: return set(2, 4, false, {0, 1, 6, 7, 3, 9});
-        case 2: return set(2, 4, false, {1, 2, 7, 8, 4, 10});
-        case 3: return set(2, 4, false, {0, 2, 6, 8, 5, 11});
-        case 4: return set(2, 3, false, {6, 7, 8, 9, 10, 11});
-        case 5: return set(2, 2, true, {0, 1, 3});
-        case 6: return set(2, 2, true, {0, 2, 5});
-        case 7: return set(2, 2, true, {1, 2, 4});
-        case 8: return set(1, 2, true, {0, 6});
-        case 9: return set(1, 2, true, {1, 7});
-        case 10: return set(1, 2, true, {2, 8});
-        case 11: return set(2, 2, true, {6, 7, 9});
-        case 12: return set(2, 2, true, {6, 8, 11});
-        case 13: return set(2, 2, true, {7, 8, 10});
-        default: return false;
-        }
     }
     return false;
 }
@@ -593,7 +444,7 @@ int find_picked_faces(const ConditionModel& model, const unsigned char* picked, 
                 any_whole = true;
                 continue;
             }
-            const std::size_t face_corners = element_family(type) == ElementFamily::tetrahedron ? 3 : 4;
+            const std::size_t face_corners = static_cast<std::size_t>(element_faces(type)[0].corner_count);
             if (corners.size() > face_corners) continue;
             const int face = face_of_corners(type, group.corners, corners, true);
             if (corners.size() == face_corners && face >= 0 && !use.outer(e, face)) continue;
@@ -607,8 +458,8 @@ int find_picked_faces(const ConditionModel& model, const unsigned char* picked, 
         any_whole = any_whole || span == Span::whole;
         found.push_back({e, corners, span == Span::whole});
     }
-    if (code == 0 && family != 6 && !any_whole) return no_whole_face;
-    if (code == 0 && family == 6 && any_whole) return plane_whole_face;
+    if (code == 0 && family != plane_conditions && !any_whole) return no_whole_face;
+    if (code == 0 && family == plane_conditions && any_whole) return plane_whole_face;
     std::size_t next_outer = 0;
     for (const Candidate& c : found) {
         // The outer faces of the solids before them, in element order.
@@ -695,20 +546,8 @@ std::string wrong_selection_text(const WrongSelection& wrong, bool german) {
 }
 
 FaceSlotShape face_slot_shape(int type) {
-    FaceSlotShape s;
-    if (in(type, {1, 11, 12}))
-        s = {4, 4, 4, true};
-    else if (in(type, {10, 21, 23}))
-        s = {8, 8, 4, true};
-    else if (type == element_type::plate8)
-        s = {8, 8, 8, true};
-    else if (in(type, {16, 22, 24}))
-        s = {6, 6, 6, true};
-    else if (in(type, {7, 8, 14, 15, 17, 18}))
-        s = {3, 3, 3, true};
-    else if (type == element_type::plate16)
-        s = {0, 0, 0, true};
-    return s;
+    const ElementTypeFacts::PressureSlot& slot = element_type_facts(type).pressure_slot;
+    return {slot.stride, slot.stored, slot.matched, slot.stores};
 }
 
 void orient_plane_edge(const ConditionModel& model, std::int32_t element, ElementFaceLoadRecord& record, int slot) {
@@ -744,7 +583,8 @@ bool store_pressure_face(const ConditionModel& model, std::int32_t element, cons
         std::int32_t* flat = &record.face_nodes[0][0];
         for (int k = 0; k < shape.stored && k < face.count; ++k)
             flat[slot * shape.stride + k] = node_at(model, element, face.positions[k]);
-        if (in(type, {7, 8, 14, 15}) && model.x && model.y) orient_plane_edge(model, element, record, slot);
+        if (element_type_facts(type).pressure_slot.oriented_edge && model.x && model.y)
+            orient_plane_edge(model, element, record, slot);
         return true;
     }
     return false;

@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
-// The family of the model's kind list: 10 for mixed element types, else by the type of
-// the first element (1 solids and shells, 2 space beams, 3 space trusses, 4 plane beams,
-// 5 plane trusses, 6 plane and ring elements, 7 plates). 0 for a model without elements.
+// The family of the model's kind list: 10 for mixed element types, else the list of
+// the first element's type (a ConditionList of the element-type table: 1 solids and
+// shells, 2 space beams, 3 space trusses, 4 plane beams, 5 plane trusses, 6 plane and
+// ring elements, 7 plates). 0 for a model without elements.
 int condition_family(const std::int32_t* types, std::int32_t element_count);
 constexpr int mixed_element_family = 10;
 

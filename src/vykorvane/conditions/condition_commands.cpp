@@ -212,7 +212,7 @@ ConditionFilesResult write_condition_blocks(const std::string& project_dir, int 
     const std::int32_t* types = model.types;
     load_model.element_type = [types](long e) { return static_cast<int>(types[e]); };
 
-    if (simulation_type != 1) {
+    if (simulation_type != simulation_linear_strength) {
         constraints.has_header = false;
         Constraints file;
         file.blocks.push_back(constraints);

@@ -3,6 +3,7 @@
 
 #include "formats/constraints_file.h"
 #include "formats/project_file_names.h"
+#include "formats/simulation_case.h"
 #include "formats/surface_loads_file.h"
 #include "formats/text_lines.h"
 #include "platform/file_commands.h"
@@ -95,7 +96,7 @@ struct SurfaceRowShape {
 };
 
 bool row_shape(int type, SurfaceRowShape& shape) {
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case element_type::hexahedron8: shape = {0, false, 8, 4, 0}; return true;
     case element_type::plane_stress8:
     case element_type::torus8:
@@ -111,13 +112,23 @@ bool row_shape(int type, SurfaceRowShape& shape) {
     case element_type::shell8: shape = {8, true, 0, 8, 8}; return true;
     case element_type::wedge12: shape = {8, true, 0, 8, 8}; return true;
     case element_type::shell6: shape = {6, true, 0, 6, 6}; return true;
-    default: return false;
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::truss_plane:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::beam_plane: return false;
     }
+    // A number that is no type.
+    return false;
 }
 
 // The slot of a face from the sum of its nodes' local positions (from 0); -1 for none.
 int slot_from_positions(int type, long sum, bool first_node_matched) {
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case element_type::hexahedron8:
         // Two faces share the sum 14: the one through the first node is 1-4-8-5.
         if (sum == 6) return 0;
@@ -151,8 +162,25 @@ int slot_from_positions(int type, long sum, bool first_node_matched) {
     case element_type::tetrahedron4:
         if (sum >= 3 && sum <= 6) return static_cast<int>(sum - 3);
         return -1;
-    default: return -1;
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::truss_plane:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::beam_plane:
+    case element_type::plate6:
+    case element_type::plate16:
+    case element_type::plate8:
+    case element_type::shell16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: return -1;
     }
+    // A number that is no type.
+    return -1;
 }
 
 void flag_node(long node, double pressure, bool sets_value) {
@@ -235,7 +263,7 @@ int read_loadcase_constraints(const ResultContext& given) {
     const ResultContext context = completed(given);
     g_loadcase_constraints_read = flag_on;
     const long case_limit = allocated_limits().MAXLASTF;
-    const bool by_case = context.simulation_type == 1;
+    const bool by_case = context.simulation_type == simulation_linear_strength;
     const ReadResult<Constraints> constraints = read_constraints(file, file_name::constraints);
     if (!constraints) {
         // A file that every program refuses shows no constraints either.
@@ -280,7 +308,7 @@ int read_surface_loads_for_display(const ResultContext& given) {
     model.node_count = g_node_count;
     model.element_type = [&context](long element) { return static_cast<int>(context.model_element_types[element]); };
     // With load cases the wanted block is among the first g_selected_loadcase blocks.
-    const bool by_case = context.simulation_type == 1;
+    const bool by_case = context.simulation_type == simulation_linear_strength;
     ReadResult<SurfaceLoads> loads =
         read_surface_loads(file, file_name::surface_loads, model, by_case ? std::max<long>(g_selected_loadcase, 1) : 1);
     const SurfaceLoadBlock* block = nullptr;

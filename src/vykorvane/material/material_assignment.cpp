@@ -1,6 +1,7 @@
 #include "vykorvane/material/material_assignment.h"
 
 #include "formats/project_file_names.h"
+#include "formats/simulation_case.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
@@ -103,9 +104,10 @@ AssignmentChange add_assignment_row(std::vector<ProjectMaterialRow>& rows, const
         return refuse("Bitte erst Vernetzen (keine Netzstruktur geladen)!", "Please mesh first (no mesh loaded)!");
     if (!r.material_chosen) return refuse("Bitte Material waehlen! ", "Please choose material!");
     std::string law;
-    if (r.simulation_type == 1 || r.simulation_type == 3 || r.simulation_type == 4) {
+    if (r.simulation_type == simulation_linear_strength || r.simulation_type == simulation_free_vibration ||
+        r.simulation_type == simulation_static_temperature) {
         law = "0";
-    } else if (r.simulation_type == 2) {
+    } else if (r.simulation_type == simulation_nonlinear_strength) {
         if (r.law_entry < 1 || r.law_entry > 4)
             return refuse("Bitte Materialgesetz angeben!", "Please choose material law!");
         law = std::to_string(r.law_entry);

@@ -235,7 +235,7 @@ void quad16(double xi, double eta, Derivatives& dn) {
 enum class Family { none, hex8, hex20, tet4, tet10, quad8, quad12, quad16, tri6, corner_triangle };
 
 Family family_of(int type) {
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case element_type::hexahedron8: return Family::hex8;
     case element_type::hexahedron20: return Family::hex20;
     case element_type::tetrahedron4: return Family::tet4;
@@ -250,8 +250,19 @@ Family family_of(int type) {
     case element_type::torus_triangle6:
     case element_type::plate6: return Family::tri6;
     case element_type::plane_triangle6: return Family::corner_triangle;
-    default: return Family::none;
+    case element_type::beam_space:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::truss_plane:
+    case element_type::beam_plane:
+    case element_type::shell16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: return Family::none;
     }
+    // A number that is no type.
+    return Family::none;
 }
 
 int family_nodes(Family f) {

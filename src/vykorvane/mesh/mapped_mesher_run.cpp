@@ -24,54 +24,74 @@
 
 using solver_run_support::first_failure_line;
 
-bool target_fits_superelement(int super_type, int target) {
-    switch (super_type) {
-    case element_type::hexahedron20: return target == element_type::hexahedron8 || target == element_type::hexahedron20;
-    case element_type::plane_stress8:
-    case element_type::plane_stress12: return target == element_type::plane_stress8;
-    case element_type::torus8:
-    case element_type::torus12: return target == element_type::torus8;
-    case element_type::plate8: return target == element_type::plate16 || target == element_type::plate8;
-    case element_type::shell16: return target == element_type::shell16;
-    default: return true;
+bool target_fits_superelement(int super_type, int target) { return meshes_into(super_type, target); }
+
+std::string superelement_hint(int super_type) {
+    // "1, 7 and 8", "1 or 10": numbers joined with commas and a last word.
+    const auto joined = [](const std::vector<int>& numbers, const char* last) {
+        std::string text;
+        for (std::size_t k = 0; k < numbers.size(); ++k)
+            text += (k == 0 ? "" : k + 1 == numbers.size() ? last : ", ") + std::to_string(numbers[k]);
+        return text;
+    };
+    const ElementTypeFacts& facts = element_type_facts(super_type);
+    if (facts.mesh_target_count == 0) {
+        std::vector<int> superelements;
+        for (int type = element_type::first; type <= element_type::last; ++type)
+            if (is_superelement(type)) superelements.push_back(type);
+        return in_language(" -> kein Superelement, vykn vernetzt nur die Typen ",
+                           " -> no superelement, vykn meshes only the types ") +
+            joined(superelements, in_language(" und ", " and "));
     }
+    return in_language(" -> bitte Elementtyp ", " -> please choose elementtype ") +
+        joined(std::vector<int>(facts.mesh_targets, facts.mesh_targets + facts.mesh_target_count),
+               in_language(" oder ", " or ")) +
+        in_language(" waehlen", "");
 }
 
-const char* superelement_hint(int super_type) {
-    switch (super_type) {
-    case element_type::hexahedron20:
-        return in_language(" -> bitte Elementtyp 1 oder 10 waehlen", " -> please choose elementtype 1 or 10");
-    case element_type::plane_stress8:
-    case element_type::plane_stress12:
-        return in_language(" -> bitte Elementtyp 7 waehlen", " -> please choose elementtype 7");
-    case element_type::torus8:
-    case element_type::torus12: return in_language(" -> bitte Elementtyp 8 waehlen", " -> please choose elementtype 8");
-    case element_type::plate8:
-        return in_language(" -> bitte Elementtyp 19 oder 20 waehlen", " -> please choose elementtype 19 or 20");
-    case element_type::shell16:
-        return in_language(" -> bitte Elementtyp 21 waehlen", " -> please choose elementtype 21");
-    default: return "";
+namespace {
+
+// The first element (from 1) whose first covering rule gives it a target its type does
+// not take; element 0 when every covered element fits.
+struct Unfit {
+    long element = 0;
+    int type = 0;
+    int target = 0;
+};
+Unfit first_unfit(const std::vector<const MeshRuleText*>& rules, const std::int32_t* types, long element_count) {
+    for (long i = 1; i <= element_count; ++i) {
+        for (const MeshRuleText* r : rules) {
+            const long from = std::strtol(r->from.c_str(), nullptr, 10);
+            const long till = std::strtol(r->till.c_str(), nullptr, 10);
+            if (from > i || i > till) continue;
+            const int target = std::atoi(r->target_type.c_str());
+            if (!target_fits_superelement(types[i - 1], target)) return {i, types[i - 1], target};
+            break;
+        }
     }
+    return {};
 }
+
+}  // namespace
 
 std::string check_rule_targets(const std::vector<MeshRuleText>& rules, const MeshRuleText& candidate,
                                const std::vector<int>& types) {
     std::vector<const MeshRuleText*> all;
     for (const MeshRuleText& r : rules) all.push_back(&r);
     all.push_back(&candidate);
-    for (std::size_t i = 1; i <= types.size(); ++i) {
-        for (const MeshRuleText* r : all) {
-            const long from = std::strtol(r->from.c_str(), nullptr, 10);
-            const long till = std::strtol(r->till.c_str(), nullptr, 10);
-            if (from > static_cast<long>(i) || static_cast<long>(i) > till) continue;
-            const int type = types[i - 1];
-            if (!target_fits_superelement(type, std::atoi(r->target_type.c_str())))
-                return std::string(in_language("Falscher Elementtyp bei Element: ", "no elementtype choosen")) +
-                    std::to_string(i) + superelement_hint(type);
-            break;
-        }
-    }
-    return "";
+    const std::vector<std::int32_t> numbers(types.begin(), types.end());
+    const Unfit unfit = first_unfit(all, numbers.data(), static_cast<long>(numbers.size()));
+    if (unfit.element == 0) return "";
+    return std::string(in_language("Falscher Elementtyp bei Element: ", "no elementtype choosen")) +
+        std::to_string(unfit.element) + superelement_hint(unfit.type);
+}
+
+std::string unfit_rule(const std::vector<MeshRuleText>& rules, const std::vector<std::int32_t>& types) {
+    std::vector<const MeshRuleText*> all;
+    for (const MeshRuleText& r : rules) all.push_back(&r);
+    const Unfit unfit = first_unfit(all, types.data(), static_cast<long>(types.size()));
+    if (unfit.element == 0) return "";
+    return unfit_rule_text(unfit.element, unfit.type, unfit.target, is_german()) + superelement_hint(unfit.type);
 }
 
 long mapped_mesher_capacity() { return static_cast<long>(allocated_limits().MAXMMREG) - 3; }
@@ -88,6 +108,16 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
     }
     ReadResult<StructureHeaderLine> header = read_structure_header(structure);
     const long elements = header ? header->header.element_count : 0;
+    // vykn refuses a rule whose target its superelement does not take: the run is
+    // refused here, before anything of the project changes. A structure that does not
+    // read is left to vykn, which names what is wrong with it.
+    if (const ReadResult<StructureFile> superelements = parse_structure_file(structure_text, structure)) {
+        const std::string unfit = unfit_rule(rules, superelements->element_type);
+        if (!unfit.empty()) {
+            report.reason = unfit;
+            return report;
+        }
+    }
     // The input is written before anything of the project changes: a folder that
     // cannot take it stops the run here. A cancelled run puts the old one back.
     const KeptFiles kept({platform::in_folder(g_project_dir, file_name::mapped_mesher_input)});

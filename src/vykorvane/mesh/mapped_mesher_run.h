@@ -8,13 +8,15 @@
 
 #include "formats/mapped_mesher_input.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// The target types each superelement type accepts; "" when `target` fits `super_type`,
-// else the hint naming the accepted ones.
+// Whether a rule may give a superelement of `super_type` the target type `target`:
+// the mapped mesher's own rule (vykn refuses what it does not fit). The hint names the
+// targets the type accepts, or tells that the type is no superelement.
 bool target_fits_superelement(int super_type, int target);
-const char* superelement_hint(int super_type);
+std::string superelement_hint(int super_type);
 
 // "" when the rules, with `candidate` as the last, give every element they cover a
 // target its type accepts (the first rule that covers an element judges it), else
@@ -22,6 +24,11 @@ const char* superelement_hint(int super_type);
 // element i + 1.
 std::string check_rule_targets(const std::vector<MeshRuleText>& rules, const MeshRuleText& candidate,
                                const std::vector<int>& types);
+
+// "" when the rules fit a structure whose element i + 1 is of type `types[i]`, else why
+// vykn would refuse them (the first element whose first rule it does not take, with
+// the hint), in the user's language.
+std::string unfit_rule(const std::vector<MeshRuleText>& rules, const std::vector<std::int32_t>& types);
 
 // How many rules and elements the mapped mesher takes: its MAXMMREG limit less 3.
 long mapped_mesher_capacity();

@@ -107,13 +107,6 @@ std::string find_installation_root() {
     return platform::installation_root();
 }
 
-std::string installation_environment_text(int language) {
-    std::string text = default_environment_text(language);
-    if (platform::file_exists(platform::installation_root() + "/addons/vykei/vykei"))
-        text += "ADDONS   vykei   ../../addons/vykei/\n";
-    return text;
-}
-
 void write_default_environment() {
     const UserInterface& ui = user_interface();
     if (ui.show_first_start_dialog() == 0) end_program(1);

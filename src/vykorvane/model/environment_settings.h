@@ -28,12 +28,6 @@ int load_environment();
 // paths page and the restart request; ends the program with exit code 1.
 [[noreturn]] void write_default_environment();
 
-// The environment file a fresh installation starts with, in `language`: the default
-// text, and an ADDONS line for each add-on program the installation ships (vykei), so
-// that its simulation type is offered. The program's first start and vykenviro both
-// write it.
-std::string installation_environment_text(int language);
-
 // Rewrites every line that contains `key` as key, three blanks, value: 0 rewritten,
 // 1 the temporary file cannot be written, 2 the file was missing and was created.
 int write_environment_key(const std::string& key, const std::string& value);

@@ -20,6 +20,8 @@ double (*g_node_forces)[4];
 unsigned char* g_node_picked;
 unsigned char* g_node_marks;
 std::int32_t* g_corner_stress_nodes;
+std::int32_t g_corner_stress_count = 0;
+std::int32_t g_result_stress_criterion = 0;
 std::int32_t* g_node_band;
 std::int32_t* g_node_condition_index;
 NodeConditionRecord* g_node_conditions;

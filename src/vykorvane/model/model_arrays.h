@@ -46,6 +46,11 @@ extern std::int32_t* g_connectivity;
 // The corner stresses: value and node number of corner i (one per element corner).
 extern double* g_node_stress;
 extern std::int32_t* g_corner_stress_nodes;
+// Corner values held in g_node_stress and g_corner_stress_nodes.
+extern std::int32_t g_corner_stress_count;
+// Reduced-stress criterion of the last stress file read: 0 none, 1 von Mises,
+// 2 principal stress, 3 Tresca.
+extern std::int32_t g_result_stress_criterion;
 
 // --- Gauss points (MAXGP + 1), histogram (MAXSTAT + 1), frequencies (MAXFREQ + 1) ---
 extern double *g_gauss_x, *g_gauss_y, *g_gauss_z;

@@ -237,7 +237,7 @@ int save_dimension_limits(const std::string (&texts)[limit_entry_count], std::st
 }
 
 int element_gauss_points(int type) {
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case element_type::hexahedron8: return 8;
     case element_type::plane_stress8:
     case element_type::torus8: return 9;
@@ -251,8 +251,20 @@ int element_gauss_points(int type) {
     case element_type::plate6: return 9;
     case element_type::plate16: return 16;
     case element_type::plate8: return 4;
-    default: return 0;
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::truss_plane:
+    case element_type::beam_plane:
+    case element_type::shell16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: return 0;
     }
+    // A number that is no type.
+    return 0;
 }
 
 int read_minimum_values(const std::string& path, MinimumValues& values, std::string& message) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formats/result_kinds.h"
+#include "formats/simulation_case.h"
 
 #include <array>
 #include <cstdint>
@@ -54,16 +55,7 @@ extern std::int32_t g_project_open;
 // 1 once a folder has been taken; the imports refuse while it is 0.
 extern std::int32_t g_project_dir_chosen;
 
-// The project's SIMCASE: the analysis its files are made for.
-enum SimulationCase : std::int32_t {
-    simulation_not_chosen = 0,
-    simulation_linear_strength = 1,
-    simulation_nonlinear_strength = 2,
-    simulation_free_vibration = 3,
-    simulation_static_temperature = 4,
-    simulation_topology_optimisation = 5,
-    simulation_contact = 6,
-};
+// The project's SIMCASE: the analysis its files are made for (a SimulationCase).
 extern std::int32_t g_simulation_type;
 
 // The STL geometry of the project: the folder followed by "/vykGeocon.stl".

@@ -1,9 +1,8 @@
 // What the result and condition readers need to know of the rest of the program, and
 // the count of changes to the result values. Both stand below the readers (post/,
 // conditions/) and the view that draws what they read, so none of them needs another
-// to know the context or the count. The post-processor fills the context of the open
-// project, with the surface view's arrays (current_result_context in
-// post/result_loading.h).
+// to know the context or the count. The view fills the context of the open project,
+// with the surface view's arrays (current_result_context in view/surface_model.h).
 #pragma once
 
 #include <cstdint>

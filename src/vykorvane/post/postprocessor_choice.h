@@ -1,13 +1,11 @@
 // The choices of the postprocessor panel without the toolkit: the rows of its result
 // and view lists and what each row sets, the result file that must exist before the
-// panel opens, the maximum scaling factor, and the load-case list of the results with
-// what choosing a case marks stale.
+// panel opens, the maximum scaling factor, and what choosing a case of the load-case
+// list (its rows in conditions/loadcase_rows.h) marks stale.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // Largest scaling factor of the slider plus 1; 1001 at start, kept for the whole run.
 // The factor may lie below 1 (a bound below 2), for displacements larger than the model.
@@ -79,30 +77,6 @@ std::string max_factor_text();
 // (1 for 120, 2 for 122, 3 otherwise), and back.
 std::int32_t saved_view_code(int structure_view_mode);
 int structure_view_for_code(std::int32_t code);
-
-// One row of the load-case list of the results.
-struct LoadcaseRow {
-    std::string label;  // "Lastfall 1", "loadstep 2", "frequency 3", ...
-    std::string name;   // the case name, the step's cumulated percentage, the eigenfrequency
-    std::int32_t number;
-};
-
-// The rows for the project's simulation type: the load cases of LOADCASE with the
-// names of their block headers in "vyki2.txt" (type 1), the load steps of NLAERH with
-// their cumulated percentage (type 2), the modes of EIGNUM with their frequencies
-// read from the project's eigenfrequency file into g_eigenfrequencies, "--" for a
-// mode the file does not hold (type 3). Each row is labelled as the type's results
-// call their blocks (result_kinds.h). Also
-// keeps the line count of each case's block in g_load_case_line_counts and the
-// LOADSELECT value in `load_select`. Result 0 built; 1 "vykmanage.txt" cannot be read
-// or the simulation type has no list; 2 a key is missing.
-int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, long& load_select);
-// The titles of that list's two columns as the type's results head them: the case
-// and its name, or for free vibration the mode and its frequency with the unit.
-std::array<std::string, 2> loadcase_list_titles(int simulation_type);
-
-// The label under the list: which cases the solver computes.
-std::string load_select_label(long load_select);
 
 // Choosing a case in the result list: it becomes g_selected_loadcase, a single case
 // is shown (no combination), and every data set that depends on the case is marked

@@ -22,7 +22,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/topology_view.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -42,21 +42,6 @@ FILE* g_o2_binary_file = nullptr;
 FILE* g_o8_file = nullptr;
 FILE* g_o5_file = nullptr;
 FILE* g_o4_file = nullptr;
-
-std::int32_t g_result_stress_criterion = 0;
-std::int32_t g_corner_stress_count = 0;
-
-ResultContext current_result_context() {
-    ResultContext context;
-    context.simulation_type = g_simulation_type;
-    // While the surface view is drawn the model's own arrays are the alternates.
-    const bool surface_drawn = g_surface_view_state == surface_view_surface;
-    context.model_element_count = surface_drawn ? g_alt_element_count : g_element_count;
-    context.model_element_types = surface_drawn ? g_alt_element_types : g_element_types;
-    context.model_connectivity_start = surface_drawn ? g_alt_connectivity_start : g_connectivity_start;
-    context.project_dir = g_project_dir;
-    return context;
-}
 
 namespace {
 
@@ -145,12 +130,12 @@ int displacements_not_found(long n) {
 const DisplacementBlock* chosen_block(const DisplacementFile& file, int type) {
     for (std::size_t b = 0; b < file.blocks.size(); ++b) {
         const DisplacementBlock& block = file.blocks[b];
-        if (type == 1) {
+        if (type == simulation_linear_strength) {
             const std::optional<long> key = displacement_block_case(block);
             if (key && *key == g_selected_loadcase) return &block;
-        } else if (type == 2) {
+        } else if (type == simulation_nonlinear_strength) {
             if (static_cast<long>(b + 1) == g_selected_loadcase) return &block;
-        } else if (type == 3) {
+        } else if (type == simulation_free_vibration) {
             // The list shows the frequency rounded: the block whose frequency lies
             // within 1 of the chosen entry's is the one.
             const std::optional<double> frequency = displacement_block_frequency(block);
@@ -223,7 +208,7 @@ int read_displacements(int binary, const ResultContext& context) {
     const int type = context.simulation_type;
 
     if (binary == 1) {
-        if (type == 1) {
+        if (type == simulation_linear_strength) {
             if (g_selected_loadcase == no_loadcase_chosen) return result_read;
             if (!g_o2_binary_file) return displacements_not_found(n);
             const ReadResult<std::vector<DisplacementRecord>> records =
@@ -242,8 +227,12 @@ int read_displacements(int binary, const ResultContext& context) {
         return result_read;
     }
 
-    if ((type == 1 || type == 2 || type == 3) && g_selected_loadcase == no_loadcase_chosen) return result_read;
-    if (type == 3 && !fits_limit(g_selected_loadcase - 1L, allocated_limits().MAXFREQ)) report_memory_overflow(15);
+    if ((type == simulation_linear_strength || type == simulation_nonlinear_strength ||
+         type == simulation_free_vibration) &&
+        g_selected_loadcase == no_loadcase_chosen)
+        return result_read;
+    if (type == simulation_free_vibration && !fits_limit(g_selected_loadcase - 1L, allocated_limits().MAXFREQ))
+        report_memory_overflow(15);
     if (!g_o2_file || g_selected_loadcase < 0) return displacements_not_found(n);
     const bool plate = g_force_3d_flag != flag_off;
     // A file cut short or with a broken line counts as holding no results: a later
@@ -308,7 +297,7 @@ int read_o8_stresses(const ResultContext& context) {
     forget_results_of_other_structures();
     note_result_changed();
     log_message(0, 4170);
-    const bool by_case = context.simulation_type == 1;
+    const bool by_case = context.simulation_type == simulation_linear_strength;
     if (by_case && g_selected_loadcase == no_loadcase_chosen) return result_read;
     const auto chosen = [&](const CornerStressBlock& block) {
         return !by_case || (block.load_case && *block.load_case == g_selected_loadcase);
@@ -350,7 +339,7 @@ int read_o5_stresses(const ResultContext& context, std::int32_t& point_count) {
     // What is read now belongs to the open project and structure: it claims the view.
     forget_results_of_other_structures();
     note_result_changed();
-    const bool by_case = context.simulation_type == 1;
+    const bool by_case = context.simulation_type == simulation_linear_strength;
     if (by_case && g_selected_loadcase == no_loadcase_chosen) return result_read;
 
     // The first block, or with load cases the block whose header names the chosen case.

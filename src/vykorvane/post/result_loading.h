@@ -19,11 +19,6 @@
 #include <cstdio>
 #include <string>
 
-// The context of the open project as the readers need it: its simulation type
-// and folder, and the whole model's element arrays (the alternate ones while the
-// surface view is drawn). The condition records are mapped one to one.
-ResultContext current_result_context();
-
 // The streams the caller opens before a reader runs and closes after it.
 extern FILE* g_o2_file;
 extern FILE* g_o2_binary_file;
@@ -31,12 +26,9 @@ extern FILE* g_o8_file;
 extern FILE* g_o5_file;
 extern FILE* g_o4_file;
 
-// Reduced-stress criterion of the last stress file read: 0 none, 1 von Mises,
-// 2 principal stress, 3 Tresca.
-extern std::int32_t g_result_stress_criterion;
-
-// Corner values held in g_node_stress and g_corner_stress_nodes.
-extern std::int32_t g_corner_stress_count;
+// The corner count (g_corner_stress_count) and the reduced-stress criterion
+// (g_result_stress_criterion) of the last stress file read stand with the arrays they
+// describe, in model/model_arrays.h: the view draws them too.
 
 // Results of the readers.
 constexpr int result_read = 0;

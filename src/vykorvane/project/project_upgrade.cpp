@@ -126,15 +126,9 @@ void build_material_assignment(const StructureSummary& structure, LayoutWriteFai
         note_written(write_element_parameter_file(sections_path, sections), sections_path, failure);
 }
 
-}  // namespace
-
-int upgrade_project_files(bool take_converter_assignment) {
-    if (g_project_dir.empty() || !platform::folder_exists(g_project_dir)) return 1;
-
-    FullManageValues values;
-    values.SIMCASE = g_simulation_type;
-
-    // The first value that does not fit stops the reading; the rest keep their defaults.
+// The solver values of the older parameter files. The first value that does not fit
+// stops the reading; the rest keep their defaults.
+void take_solver_parameters(FullManageValues& values) {
     read_old_solver_parameters(project_file(file_name::old_solver_parameters), values);
     if (const ReadResult<SolverParameters> solver =
             read_solver_parameters(project_file(file_name::solver_parameters))) {
@@ -142,46 +136,47 @@ int upgrade_project_files(bool take_converter_assignment) {
         values.KSFLAG = solver->ksflag;
         values.ISFLAG = solver->stress_criterion;
     }
+}
 
-    // A file that cannot be written (a full disk) keeps its old content; the first one
-    // is named with the reason when the upgrade is through.
-    LayoutWriteFailure failure;
-    values.LOADCASE = upgrade_constraints_layout(project_file(file_name::constraints),
-                                                 project_file(file_name::constraints_temporary), failure);
-
-    const StructureSummary structure = scan_structure_file(project_file(file_name::structure));
-    if (structure.opened) {
-        values.NEG = structure.material_set_count;
-        values.IQFLAG = structure.surface_load_flag;
-        values.IHFLAG = structure.ihflag;
-        if (structure.force_3d_flag == 1 || structure.ihflag == 1) {
-            for (const MaterialSetLine& set : structure.set_lines) {
-                // The seventh value of a set line is a pressure on its elements.
-                if (set.fields >= 7 && set.more_value(1) != 0.0) {
-                    g_group_line_pressures = flag_on;
-                    values.IQFLAG = 1;
-                    values.LOADCASE = 1;
-                }
-            }
+// The counts and flags of the structure header, and the pressures its set lines carry.
+void take_structure_values(const StructureSummary& structure, FullManageValues& values) {
+    if (!structure.opened) return;
+    values.NEG = structure.material_set_count;
+    values.IQFLAG = structure.surface_load_flag;
+    values.IHFLAG = structure.ihflag;
+    if (structure.force_3d_flag != 1 && structure.ihflag != 1) return;
+    for (const MaterialSetLine& set : structure.set_lines) {
+        // The seventh value of a set line is a pressure on its elements.
+        if (set.fields >= 7 && set.more_value(1) != 0.0) {
+            g_group_line_pressures = flag_on;
+            values.IQFLAG = 1;
+            values.LOADCASE = 1;
         }
     }
+}
 
-    // A missing surface-load file means no surface loads, unless the set lines carried
-    // pressures, which the imports turn into surface loads.
+// A missing surface-load file means no surface loads, unless the set lines carried
+// pressures, which the imports turn into surface loads.
+void take_surface_load_flag(FullManageValues& values, LayoutWriteFailure& failure) {
     if (const std::optional<long> surface_loads = upgrade_surface_loads_layout(
             project_file(file_name::surface_loads), project_file(file_name::surface_loads_temporary), failure))
         values.IQFLAG = *surface_loads;
     else if (g_group_line_pressures == flag_off)
         values.IQFLAG = 0;
+}
 
-    if (g_simulation_type == simulation_free_vibration) {
-        values.NEG = 0;
-        if (platform::file_exists(project_file(file_name::constraints))) {
-            std::string neg;
-            if (get_manage_value("NEG", neg) == 0) values.NEG = std::atol(neg.c_str());
-        }
+// A free-vibration project takes its material-set count from the management file
+// while it has a constraints file, else none.
+void take_vibration_set_count(FullManageValues& values) {
+    values.NEG = 0;
+    if (platform::file_exists(project_file(file_name::constraints))) {
+        std::string neg;
+        if (get_manage_value("NEG", neg) == 0) values.NEG = std::atol(neg.c_str());
     }
+}
 
+// The processors of the environment file, and the solver the project holds.
+void take_run_settings(FullManageValues& values) {
     std::string cpu;
     values.ICORE = read_environment_flag("FLAG", "CPU ", cpu) == 0 ? std::atol(cpu.c_str()) : 1;
 
@@ -194,10 +189,13 @@ int upgrade_project_files(bool take_converter_assignment) {
         const long type = get_manage_value("ICFLAG", solver) == 0 ? std::strtol(solver.c_str(), &end, 10) : -1;
         if (end != nullptr && end != solver.c_str() && type >= 0 && type <= 3) values.ICFLAG = type;
     }
+}
 
-    // Without a structure file nothing is known of the model: a management file and
-    // a material assignment that exist stay as they are, so that they still fit the
-    // structure when it comes back. Only missing ones are made.
+// Without a structure file nothing is known of the model: a management file and
+// a material assignment that exist stay as they are, so that they still fit the
+// structure when it comes back. Only missing ones are made.
+void write_management_and_assignment(const StructureSummary& structure, const FullManageValues& values,
+                                     bool take_converter_assignment, LayoutWriteFailure& failure) {
     const std::string management = project_file(file_name::management);
     if (structure.opened || !platform::file_exists(management))
         note_written(save_management_text(management, full_manage_layout(values)), management, failure);
@@ -212,20 +210,45 @@ int upgrade_project_files(bool take_converter_assignment) {
         (structure.opened || !platform::file_exists(project_file(file_name::material_assignment)))) {
         build_material_assignment(structure, failure);
     }
-    g_project_paths[path_material_assignment] = project_file(file_name::material_assignment);
+}
 
-    if (g_simulation_type == simulation_linear_strength) {
-        g_project_paths[path_result0] = project_file(file_name::result0);
-        g_project_paths[path_result1] = project_file(file_name::result1);
-        g_project_paths[path_displacements] = project_file(file_name::displacements);
-        g_project_paths[path_displacements_binary] = project_file(file_name::displacements_binary);
-        g_project_paths[path_result3] = project_file(file_name::result3);
-        g_project_paths[path_nodal_forces] = project_file(file_name::nodal_forces);
-        g_project_paths[path_gauss_stresses] = project_file(file_name::gauss_stresses);
-        g_project_paths[path_stresses] = project_file(file_name::stresses);
-        upgrade_result_headers(project_file(file_name::displacements), project_file(file_name::gauss_stresses),
-                               project_file(file_name::stresses), failure);
-    }
+// The result files of a linear run: their paths, and their headers in today's layout.
+void upgrade_linear_results(LayoutWriteFailure& failure) {
+    g_project_paths[path_result0] = project_file(file_name::result0);
+    g_project_paths[path_result1] = project_file(file_name::result1);
+    g_project_paths[path_displacements] = project_file(file_name::displacements);
+    g_project_paths[path_displacements_binary] = project_file(file_name::displacements_binary);
+    g_project_paths[path_result3] = project_file(file_name::result3);
+    g_project_paths[path_nodal_forces] = project_file(file_name::nodal_forces);
+    g_project_paths[path_gauss_stresses] = project_file(file_name::gauss_stresses);
+    g_project_paths[path_stresses] = project_file(file_name::stresses);
+    upgrade_result_headers(project_file(file_name::displacements), project_file(file_name::gauss_stresses),
+                           project_file(file_name::stresses), failure);
+}
+
+}  // namespace
+
+int upgrade_project_files(bool take_converter_assignment) {
+    if (g_project_dir.empty() || !platform::folder_exists(g_project_dir)) return 1;
+
+    FullManageValues values;
+    values.SIMCASE = g_simulation_type;
+    take_solver_parameters(values);
+
+    // A file that cannot be written (a full disk) keeps its old content; the first one
+    // is named with the reason when the upgrade is through.
+    LayoutWriteFailure failure;
+    values.LOADCASE = upgrade_constraints_layout(project_file(file_name::constraints),
+                                                 project_file(file_name::constraints_temporary), failure);
+    const StructureSummary structure = scan_structure_file(project_file(file_name::structure));
+    take_structure_values(structure, values);
+    take_surface_load_flag(values, failure);
+    if (g_simulation_type == simulation_free_vibration) take_vibration_set_count(values);
+    take_run_settings(values);
+
+    write_management_and_assignment(structure, values, take_converter_assignment, failure);
+    g_project_paths[path_material_assignment] = project_file(file_name::material_assignment);
+    if (g_simulation_type == simulation_linear_strength) upgrade_linear_results(failure);
     if (failure.file.empty()) return 0;
     show_write_failure(failure.file, failure.error);
     return 2;

@@ -1,10 +1,12 @@
 #include "vykorvane/shell/main_window.h"
 
+#include "vykorvane/conditions/node_selection.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/post/gui/colour_scale_menu.h"
 #include "vykorvane/post/gui/postprocessor_panel.h"
 #include "vykorvane/post/gui/second_view.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/shell/help_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
@@ -128,7 +130,9 @@ void assemble_main_window(GtkWidget* menu_bar) {
 }
 
 // The keys and redraws of the view reach the panels of the postprocessor and the
-// solver through these hooks, so the view does not depend on them.
+// solver through these hooks, its frame and result items the result readers, and its
+// selection popup the surface search of the conditions, so the view does not depend
+// on them.
 static void connect_view_hooks() {
     g_view_key_hooks.show_color_scale_popup = [](GdkEventKey* event) {
         if (g_active_main_panel != stage_postprocessor) return false;
@@ -143,9 +147,15 @@ static void connect_view_hooks() {
     g_view_key_hooks.show_selection_menu = [](GdkEventKey* event) { show_selection_popup(event); };
     g_view_key_hooks.show_project_information = [] { on_menu_project_information(nullptr, nullptr); };
     g_redraw_second_view = redraw_second_view;
+    g_result_reading_hooks.refresh_displayed_results = refresh_displayed_results;
+    g_result_reading_hooks.displayed_results_ready = displayed_results_ready;
+    g_result_reading_hooks.load_result_for_display = load_result_for_display;
+    g_select_surface_nodes_by_angle = select_surface_nodes_by_angle;
 }
 
 bool build_main_window() {
+    // Before the window is shown: its first frames already ask the result readers.
+    connect_view_hooks();
     create_main_window();
     create_layout_boxes();
     if (!opengl_available() || !create_main_gl_area()) return false;
@@ -153,6 +163,5 @@ bool build_main_window() {
     build_status_bars();
     gtk_box_pack_start(GTK_BOX(g_main_toolbar_hbox), build_main_toolbar(), FALSE, FALSE, 0);
     assemble_main_window(menu_bar);
-    connect_view_hooks();
     return true;
 }

@@ -23,15 +23,19 @@ std::string results_text() {
 }  // namespace
 
 const char* simulation_type_name(int type) {
-    switch (type) {
-    case 1: return in_language("Lineare Festigkeitsrechnung", "Linear strength determination");
-    case 2: return in_language("Nichtlineare Festigkeitsrechnung", "Nonlinear strength determination");
-    case 3: return in_language("Eigenschwingungsanalyse", "Free vibriation analysis");
-    case 4: return in_language("Statische Temperaturanalyse", "Static temperature analysis");
-    case 5: return in_language("Topologie-Optimierung", "Topology optimization");
-    case 6: return in_language("Kontaktberechnung", "Contact simulation");
-    default: return "";
+    switch (static_cast<SimulationCase>(type)) {
+    case simulation_linear_strength: return in_language("Lineare Festigkeitsrechnung", "Linear strength determination");
+    case simulation_nonlinear_strength:
+        return in_language("Nichtlineare Festigkeitsrechnung", "Nonlinear strength determination");
+    case simulation_free_vibration: return in_language("Eigenschwingungsanalyse", "Free vibriation analysis");
+    case simulation_static_temperature:
+        return in_language("Statische Temperaturanalyse", "Static temperature analysis");
+    case simulation_topology_optimisation: return in_language("Topologie-Optimierung", "Topology optimization");
+    case simulation_contact: return in_language("Kontaktberechnung", "Contact simulation");
+    case simulation_not_chosen: return "";
     }
+    // A number that is no simulation type.
+    return "";
 }
 
 std::string first_assigned_material_name(const std::string& assignment_file, const std::string& database_file) {

@@ -248,10 +248,11 @@ void fill_preprocessor_panel(GtkWidget* panel) {
     // Load cases belong to the linear strength analysis only.
     if (g_simulation_type != simulation_linear_strength) return;
     pack(panel, gtk_label_new(in_language("Lastfaelle:", "Loadcases:")));
-    GtkWidget* loadcases = new_button_table(1, 3);
+    // Two buttons a row: the three German faces side by side are wider than the panel.
+    GtkWidget* loadcases = new_button_table(2, 2);
     attach_cell(loadcases, new_panel_button(add_loadcase), 0, 0);
     attach_cell(loadcases, new_panel_button(remove_loadcase), 1, 0);
-    attach_cell(loadcases, new_panel_button(manage_loadcases), 2, 0);
+    attach_cell(loadcases, new_panel_button(manage_loadcases), 0, 1);
     pack(panel, loadcases);
     build_loadcase_list(panel, 1, 1);
 }

@@ -269,13 +269,14 @@ private:
         const int type = g_simulation_type;
         switch (when) {
         case Applies::always: return true;
-        case Applies::linear: return type == 1;
-        case Applies::not_vibration: return type != 3;
-        case Applies::not_vibration_not_pardiso: return type != 3 && current_ != 3;
-        case Applies::not_vibration_siccg: return type != 3 && current_ == 1;
-        case Applies::not_vibration_sorcg: return type != 3 && current_ == 2;
-        case Applies::not_nonlinear_not_vibration: return type != 2 && type != 3;
-        case Applies::vibration: return type == 3;
+        case Applies::linear: return type == simulation_linear_strength;
+        case Applies::not_vibration: return type != simulation_free_vibration;
+        case Applies::not_vibration_not_pardiso: return type != simulation_free_vibration && current_ != 3;
+        case Applies::not_vibration_siccg: return type != simulation_free_vibration && current_ == 1;
+        case Applies::not_vibration_sorcg: return type != simulation_free_vibration && current_ == 2;
+        case Applies::not_nonlinear_not_vibration:
+            return type != simulation_nonlinear_strength && type != simulation_free_vibration;
+        case Applies::vibration: return type == simulation_free_vibration;
         case Applies::never: return false;
         }
         return false;

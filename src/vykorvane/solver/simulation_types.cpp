@@ -13,16 +13,16 @@
 #include <system_error>
 
 const SimulationType simulation_types[simulation_type_count] = {
-    {1, nullptr, "Lineare Festigkeitsrechnung", "Linear strengh determination", "lineare Festigkeitsrechnung",
-     "linear strengh determination"},
-    {2, "vyknl", "Nichtlineare Festigkeitsrechnung", "Nonlinear strengh determination",
+    {simulation_linear_strength, nullptr, "Lineare Festigkeitsrechnung", "Linear strengh determination",
+     "lineare Festigkeitsrechnung", "linear strengh determination"},
+    {simulation_nonlinear_strength, "vyknl", "Nichtlineare Festigkeitsrechnung", "Nonlinear strengh determination",
      "nichtlineare Festigkeitsrechnung", "nonlinear strengh determination"},
-    {3, "vykei", "Eigenschwingungsanalyse", "Free vibration analysis", "Eigenschwingungsanalyse",
-     "free vibration analysis"},
-    {4, "vykther", "Statische Temperaturanalyse", "Static temperaturanalysis", "statische Temperaturanalyse",
-     "static temperaturanalysis"},
-    {5, "vyktopo", nullptr, nullptr, "Topologie-Optimierung", "topology optimation"},
-    {6, "vykkon", nullptr, nullptr, "Kontaktberechnung", "contact simulation"},
+    {simulation_free_vibration, "vykei", "Eigenschwingungsanalyse", "Free vibration analysis",
+     "Eigenschwingungsanalyse", "free vibration analysis"},
+    {simulation_static_temperature, "vykther", "Statische Temperaturanalyse", "Static temperaturanalysis",
+     "statische Temperaturanalyse", "static temperaturanalysis"},
+    {simulation_topology_optimisation, "vyktopo", nullptr, nullptr, "Topologie-Optimierung", "topology optimation"},
+    {simulation_contact, "vykkon", nullptr, nullptr, "Kontaktberechnung", "contact simulation"},
 };
 
 namespace {

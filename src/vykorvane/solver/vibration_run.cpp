@@ -51,6 +51,101 @@ std::string vibration_processor_count() {
     return usable_field(cpus) ? cpus : std::string("1");
 }
 
+namespace {
+
+// The five solver parameters as the key lines take them; false when one is empty or
+// holds a blank.
+bool trimmed_parameter_fields(const SolverRunChoices& choices, std::array<std::string, 5>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = trimmed(choices.parameter_fields[i]);
+        if (!usable_field(fields[i])) return false;
+    }
+    return true;
+}
+
+// One run of the add-on: its folders and the result files it must leave.
+struct VibrationRun {
+    const SolverRunSetup& setup;
+    std::vector<std::string> results;
+
+    // Removes the model and the results the run put into the working folder.
+    void clean_up() const {
+        delete_working_files(setup.working_folder,
+                             {file_name::structure, file_name::solver_parameters, file_name::management,
+                              file_name::material_assignment, file_name::element_parameters});
+        delete_working_files(setup.working_folder, results);
+        delete_working_material_files(setup.working_folder, g_project_dir);
+    }
+};
+
+// The model into the working folder, after every result and log of an earlier run
+// has left it; "" when done, else what could not be copied.
+std::string copy_model_to_working_folder(const VibrationRun& run) {
+    const std::string& working_folder = run.setup.working_folder;
+    // Results of an earlier run must never pass for results of this one, nor its log.
+    delete_working_files(working_folder, run_files(simulation_free_vibration));
+    delete_working_material_files(working_folder, g_project_dir);
+    for (const char* name :
+         {file_name::structure, file_name::constraints, file_name::management, file_name::material_assignment}) {
+        const platform::CommandStatus copied =
+            platform::copy_file(platform::in_folder(g_project_dir, name), platform::in_folder(working_folder, name));
+        if (!copied.ok())
+            return std::string(name) +
+                in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
+                            " is missing in the project folder or cannot be copied") +
+                " (" + copied.text(is_german() ? platform::Language::german : platform::Language::english) + ")";
+    }
+    if (!copy_material_files(g_project_dir, working_folder))
+        return in_language("Materialdateien nicht kopierbar", "Cannot copy the material files");
+    // The element parameters may be missing; a stale working copy must not stand in.
+    delete_working_files(working_folder, {file_name::element_parameters});
+    if (platform::file_exists(project_file(file_name::element_parameters)) &&
+        !copy_between(g_project_dir, working_folder, file_name::element_parameters))
+        return std::string(file_name::element_parameters) + in_language(" ist nicht kopierbar", " cannot be copied");
+    return {};
+}
+
+// The add-on's own folder gets the model too; vykei itself reads the working copies.
+void copy_model_to_addon_folder(const SolverRunSetup& setup) {
+    const std::string addon_folder = setup.vykei_program.substr(0, setup.vykei_program.find_last_of('/'));
+    copy_between(g_project_dir, addon_folder, file_name::structure);
+    copy_between(g_project_dir, addon_folder, file_name::constraints);
+    for (const char* name : {file_name::old_solver_parameters, file_name::dimensions})
+        if (platform::file_exists(platform::in_folder(setup.working_folder, name)))
+            copy_between(setup.working_folder, addon_folder, name);
+}
+
+// Runs vykei and takes its results back into the project as one set; a cancelled
+// run puts the management file back as `kept` holds it.
+SolverRunReport run_vykei(const VibrationRun& run, const KeptFiles& kept) {
+    const SolverRunSetup& setup = run.setup;
+    bool cancelled = false;
+    std::string failed =
+        run_and_judge(setup.vykei_program, {}, setup.working_folder, file_name::vykei_log, run.results, cancelled);
+    if (cancelled) {
+        run.clean_up();
+        kept.put_back();
+        return {SolverRunOutcome::cancelled, say(failed)};
+    }
+    if (failed.empty()) {
+        delete_project_binary_twins(g_project_dir);
+        const std::string not_copied = copy_back_as_set(
+            setup.working_folder, g_project_dir, run_files_left(simulation_free_vibration, setup.working_folder), true);
+        if (!not_copied.empty())
+            failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
+    }
+    run.clean_up();
+    if (!failed.empty())
+        return {SolverRunOutcome::failed,
+                say_failure(std::string(in_language("Solver fuer Eigenschwingungsanalyse fehlgeschlagen: ",
+                                                    "Solver for free vibration analysis failed: ")) +
+                            failed)};
+    return {SolverRunOutcome::finished,
+            say("Solver fuer Eigenschwingungsanalyse beendet", "Solver for free vibration analysis finished")};
+}
+
+}  // namespace
+
 SolverRunReport run_free_vibration(const SolverRunChoices& choices, const SolverRunSetup& given) {
     const auto stop = [](const std::string& text) { return SolverRunReport{SolverRunOutcome::stopped, text}; };
     say("Solver fuer Eigenschwingungsanalyse gestartet", "Solver for free vibration analysis started");
@@ -60,11 +155,8 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     if (const std::string refused = refusal_before_start(choices); !refused.empty()) return stop(say(refused));
 
     std::array<std::string, 5> fields;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        fields[i] = trimmed(choices.parameter_fields[i]);
-        if (!usable_field(fields[i]))
-            return stop(say("Bitte alle fuenf Solver-Parameter angeben", "Please fill in all five solver parameters"));
-    }
+    if (!trimmed_parameter_fields(choices, fields))
+        return stop(say("Bitte alle fuenf Solver-Parameter angeben", "Please fill in all five solver parameters"));
     const SolverRunSetup setup = resolved_solver_run_setup(given);
     if (setup.vykei_program.empty())
         return stop(say("Das Zusatzprogramm vykei ist in vykenviro.dyn nicht eingetragen",
@@ -83,75 +175,15 @@ SolverRunReport run_free_vibration(const SolverRunChoices& choices, const Solver
     if (!save_management_file(manage, *manage_file, project_file(file_name::management_temporary)))
         return stop(say(write_failure_text(manage, errno)));
 
-    const std::vector<std::string> results = required_run_files(simulation_free_vibration);
-    const auto clean_up = [&] {
-        delete_working_files(setup.working_folder,
-                             {file_name::structure, file_name::solver_parameters, file_name::management,
-                              file_name::material_assignment, file_name::element_parameters});
-        delete_working_files(setup.working_folder, results);
-        delete_working_material_files(setup.working_folder, g_project_dir);
-    };
-    // Results of an earlier run must never pass for results of this one, nor its log.
-    delete_working_files(setup.working_folder, run_files(simulation_free_vibration));
-    delete_working_material_files(setup.working_folder, g_project_dir);
-    for (const char* name :
-         {file_name::structure, file_name::constraints, file_name::management, file_name::material_assignment}) {
-        const platform::CommandStatus copied = platform::copy_file(platform::in_folder(g_project_dir, name),
-                                                                   platform::in_folder(setup.working_folder, name));
-        if (!copied.ok()) {
-            clean_up();
-            return stop(say(std::string(name) +
-                            in_language(" fehlt im Projektverzeichnis oder ist nicht kopierbar",
-                                        " is missing in the project folder or cannot be copied") +
-                            " (" + copied.text(is_german() ? platform::Language::german : platform::Language::english) +
-                            ")"));
-        }
+    const VibrationRun run{setup, required_run_files(simulation_free_vibration)};
+    if (const std::string not_copied = copy_model_to_working_folder(run); !not_copied.empty()) {
+        run.clean_up();
+        return stop(say(not_copied));
     }
-    if (!copy_material_files(g_project_dir, setup.working_folder)) {
-        clean_up();
-        return stop(say("Materialdateien nicht kopierbar", "Cannot copy the material files"));
-    }
-    // The element parameters may be missing; a stale working copy must not stand in.
-    delete_working_files(setup.working_folder, {file_name::element_parameters});
-    if (platform::file_exists(project_file(file_name::element_parameters)) &&
-        !copy_between(g_project_dir, setup.working_folder, file_name::element_parameters)) {
-        clean_up();
-        return stop(
-            say(std::string(file_name::element_parameters) + in_language(" ist nicht kopierbar", " cannot be copied")));
-    }
-    // The add-on's own folder gets the model too; vykei itself reads the working copies.
-    const std::string addon_folder = setup.vykei_program.substr(0, setup.vykei_program.find_last_of('/'));
-    copy_between(g_project_dir, addon_folder, file_name::structure);
-    copy_between(g_project_dir, addon_folder, file_name::constraints);
-    for (const char* name : {file_name::old_solver_parameters, file_name::dimensions})
-        if (platform::file_exists(platform::in_folder(setup.working_folder, name)))
-            copy_between(setup.working_folder, addon_folder, name);
-
+    copy_model_to_addon_folder(setup);
     if (check_manage_file_at(platform::in_folder(setup.working_folder, file_name::management)) == 1) {
-        clean_up();
+        run.clean_up();
         return stop("");
     }
-    bool cancelled = false;
-    std::string failed =
-        run_and_judge(setup.vykei_program, {}, setup.working_folder, file_name::vykei_log, results, cancelled);
-    if (cancelled) {
-        clean_up();
-        kept.put_back();
-        return {SolverRunOutcome::cancelled, say(failed)};
-    }
-    if (failed.empty()) {
-        delete_project_binary_twins(g_project_dir);
-        const std::string not_copied = copy_back_as_set(
-            setup.working_folder, g_project_dir, run_files_left(simulation_free_vibration, setup.working_folder), true);
-        if (!not_copied.empty())
-            failed = std::string(in_language("Kann nicht zurueckkopieren: ", "Cannot copy back: ")) + not_copied;
-    }
-    clean_up();
-    if (!failed.empty())
-        return {SolverRunOutcome::failed,
-                say_failure(std::string(in_language("Solver fuer Eigenschwingungsanalyse fehlgeschlagen: ",
-                                                    "Solver for free vibration analysis failed: ")) +
-                            failed)};
-    return {SolverRunOutcome::finished,
-            say("Solver fuer Eigenschwingungsanalyse beendet", "Solver for free vibration analysis finished")};
+    return run_vykei(run, kept);
 }

@@ -27,7 +27,7 @@ bool NeededValues::any() const {
 
 namespace {
 bool without_parameters(std::int32_t type) {
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case element_type::hexahedron8:
     case element_type::plane_triangle3:
     case element_type::torus8:
@@ -38,8 +38,23 @@ bool without_parameters(std::int32_t type) {
     case element_type::tetrahedron4:
     case element_type::shell16:
     case element_type::wedge12: return true;
-    default: return false;
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_stress8:
+    case element_type::truss_plane:
+    case element_type::plane_stress12:
+    case element_type::beam_plane:
+    case element_type::plane_stress_triangle6:
+    case element_type::plate6:
+    case element_type::plate16:
+    case element_type::plate8:
+    case element_type::shell8:
+    case element_type::shell6: return false;
     }
+    // A number that is no type.
+    return false;
 }
 
 std::string first_word_of(const std::string& text) {

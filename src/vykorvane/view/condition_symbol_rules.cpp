@@ -162,7 +162,7 @@ int pick_target_nodes(int type, bool mid_side_nodes, int nodes[20]) {
     auto range = [&](int first, int last) {
         for (int k = first; k <= last; ++k) nodes[count++] = k;
     };
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case element_type::beam_space:
     case element_type::truss_space:
     case element_type::shaft:
@@ -202,7 +202,6 @@ int pick_target_nodes(int type, bool mid_side_nodes, int nodes[20]) {
             nodes[count++] = 16;
         }
         break;
-    default: break;
     }
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/view/condition_symbol_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,3 +220,46 @@ int compute_model_bounds() {
     g_bounds_computed = 1;
     return 0;
 }
+
+namespace {
+
+// The bounds of one set of drawn coordinates and what it was told apart by.
+struct KeptBounds {
+    bool filled = false;
+    std::uint64_t signature = 0;
+    std::int32_t node_count = 0;
+    const double *x = nullptr, *y = nullptr, *z = nullptr;
+    long used = 0;
+    double bounds[6] = {};
+};
+
+KeptBounds g_kept_bounds[2];
+long g_bound_uses = 0;
+long g_bound_walks = 0;
+
+}  // namespace
+
+void current_drawn_node_bounds(double bounds[6]) {
+    ++g_bound_uses;
+    KeptBounds* slot = nullptr;
+    for (KeptBounds& kept : g_kept_bounds)
+        if (kept.filled && kept.signature == g_draw_coordinates_signature && kept.node_count == g_node_count &&
+            kept.x == g_draw_x && kept.y == g_draw_y && kept.z == g_draw_z)
+            slot = &kept;
+    if (!slot) {
+        // The one used longer ago (or never) makes way.
+        slot = g_kept_bounds[0].used <= g_kept_bounds[1].used ? &g_kept_bounds[0] : &g_kept_bounds[1];
+        drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, slot->bounds);
+        ++g_bound_walks;
+        slot->filled = true;
+        slot->signature = g_draw_coordinates_signature;
+        slot->node_count = g_node_count;
+        slot->x = g_draw_x;
+        slot->y = g_draw_y;
+        slot->z = g_draw_z;
+    }
+    slot->used = g_bound_uses;
+    std::copy(slot->bounds, slot->bounds + 6, bounds);
+}
+
+long drawn_node_bound_walks() { return g_bound_walks; }

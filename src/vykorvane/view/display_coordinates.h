@@ -70,3 +70,15 @@ int compute_gauss_display_coordinates();
 
 // The bounding box alone; sets g_bounds_computed. Returns 0.
 int compute_model_bounds();
+
+// drawn_node_bounds (condition_symbol_rules.h) of g_draw_x/y/z over nodes 1 to
+// g_node_count, as the two computations above last wrote them. The triad, the Gauss
+// points and the thermal condition points are sized and placed by them on every
+// frame; the nodes are walked only when the drawn coordinates changed since (their
+// signature, the node count and the arrays: a load, a new mesh, a deformation or its
+// magnification), not on each step of a turn. The two sets of coordinates met last
+// are kept, so the deformed display over the undeformed one walks neither again.
+void current_drawn_node_bounds(double bounds[6]);
+
+// How often current_drawn_node_bounds walked the nodes since the program started.
+long drawn_node_bound_walks();

@@ -35,7 +35,7 @@ struct Search {
 
     // The corners that decide free edges in shell and plane meshes.
     std::vector<int> corner_positions(int type) const {
-        switch (type) {
+        switch (static_cast<element_type::Number>(type)) {
         case element_type::plane_triangle6:
         case element_type::plane_triangle3:
         case element_type::plane_stress_triangle6:
@@ -48,8 +48,21 @@ struct Search {
         case element_type::plate8:
         case element_type::shell8: return {1, 2, 3, 4};
         case element_type::plate16: return {1, 4, 13, 16};
-        default: return {};
+        case element_type::hexahedron8:
+        case element_type::beam_space:
+        case element_type::truss_space:
+        case element_type::shaft:
+        case element_type::truss_plane:
+        case element_type::hexahedron20:
+        case element_type::beam_plane:
+        case element_type::tetrahedron10:
+        case element_type::tetrahedron4:
+        case element_type::plate6:
+        case element_type::shell16:
+        case element_type::wedge12: return {};
         }
+        // A number that is no type.
+        return {};
     }
 
     // Selects the element neighbours of the current node in shell and plane elements,
@@ -170,132 +183,143 @@ struct Search {
         arrivals = 0;
     }
 
-    StepEnd step() {
-        mark_elements_by_rule_a(sel);
-        NodeStringFace faces[node_string_max_faces];
-        int face_count = 0;
-        if (!collect_faces_at_node(faces, face_count)) {
-            // More faces meet at the node than the table holds.
-            m.status("Zuviele Möglichkeiten gefunden", "Found too many possibilities");
-            return StepEnd::search_ends;
-        }
-        std::vector<std::int32_t> candidates;
-        std::vector<double> angles;
-        const int first_type = sel.element_count >= 1 ? sel.element_types[1] : 0;
-        if (!is_solid_type(first_type)) {
-            for (std::int32_t n = 1; n <= node_count(); ++n) {
-                if (sel.node_picked[n - 1] == 0 || n == s.start || n == s.current || n == s.previous) continue;
-                int holders = 0;
-                for (std::int32_t e = 1; e <= sel.element_count; ++e) {
-                    if (sel.element_selected[e - 1] == 0) continue;
-                    const std::int32_t* nodes = nodes_of(e);
-                    for (int p : corner_positions(sel.element_types[e]))
-                        if (nodes[p - 1] == n) {
-                            ++holders;
-                            break;
-                        }
-                }
-                if (holders != 1) continue;
-                if (static_cast<int>(candidates.size()) == node_string_max_candidates) {
-                    m.status("Zuviele moegliche Wege gefunden! Maximum 10! Abbruch!",
-                             "Found too many possiblities ways! Maximum 10! Cancel");
-                    return StepEnd::search_ends_at_once;
-                }
-                candidates.push_back(n);
-            }
-        } else {
-            for (int f = 0; f < face_count; ++f) {
-                for (int k = 0; k < 4; ++k) {
-                    const std::int32_t a = faces[f].nodes[k];
-                    if (a == 0 || a == s.current || a == s.previous || a == s.start) continue;
-                    for (int g = f + 1; g < face_count; ++g) {
-                        std::int32_t* held = std::find(faces[g].nodes, faces[g].nodes + 4, a);
-                        if (held == faces[g].nodes + 4) continue;
-                        faces[f].nodes[k] = 0;
-                        *held = 0;
-                        const double angle = angle_between(faces[f].normal, faces[g].normal);
-                        if (angle >= 10.0 && angle <= 170.0) {
-                            if (static_cast<int>(candidates.size()) == node_string_max_candidates) {
-                                m.status("Zuviele Möglichkeiten gefunden", "Found too many possibilities");
-                                return StepEnd::search_ends;
-                            }
-                            candidates.push_back(a);
-                            angles.push_back(angle);
-                        }
+    // Shell and plane meshes: the nodes, other than those of the string so far, that
+    // lie on a free edge (a corner of exactly one selected element).
+    StepEnd free_edge_candidates(std::vector<std::int32_t>& candidates) {
+        for (std::int32_t n = 1; n <= node_count(); ++n) {
+            if (sel.node_picked[n - 1] == 0 || n == s.start || n == s.current || n == s.previous) continue;
+            int holders = 0;
+            for (std::int32_t e = 1; e <= sel.element_count; ++e) {
+                if (sel.element_selected[e - 1] == 0) continue;
+                const std::int32_t* nodes = nodes_of(e);
+                for (int p : corner_positions(sel.element_types[e]))
+                    if (nodes[p - 1] == n) {
+                        ++holders;
                         break;
                     }
-                }
             }
-            if (steps > 0 && candidates.size() > 1) {
-                std::size_t best = 0;
-                for (std::size_t k = 1; k < candidates.size(); ++k)
-                    if (std::fabs(angles[k] - 90.0) < std::fabs(angles[best] - 90.0)) best = k;
-                candidates = {candidates[best]};
+            if (holders != 1) continue;
+            if (static_cast<int>(candidates.size()) == node_string_max_candidates) {
+                m.status("Zuviele moegliche Wege gefunden! Maximum 10! Abbruch!",
+                         "Found too many possiblities ways! Maximum 10! Cancel");
+                return StepEnd::search_ends_at_once;
             }
+            candidates.push_back(n);
         }
-        s.previous = s.current;
-        if (candidates.empty()) {
-            m.status("Keinen Weg  gefunden", "Found no way");
-            return StepEnd::search_ends;
-        }
-        if (candidates.size() == 1) {
-            s.current = candidates[0];
-        } else {
-            if (s.change_requests > 0 && s.crossing_count > 0 && !advanced) {
-                const int last = s.crossing_count - 1;
-                if (s.branch_taken[last] < s.branch_count[last]) {
-                    ++s.branch_taken[last];
-                    advanced = true;
-                } else {
-                    int j = last - 1;
-                    while (j >= 0 && s.branch_taken[j] >= s.branch_count[j]) --j;
-                    if (j >= 0) {
-                        ++s.branch_taken[j];
-                        for (int c = j + 1; c < node_string_max_crossings; ++c) {
-                            s.crossing_nodes[c] = s.branch_count[c] = s.branch_taken[c] = 0;
-                            std::fill(s.branches[c], s.branches[c] + node_string_max_candidates, 0);
+        return StepEnd::go_on;
+    }
+
+    // Solid meshes: the nodes shared by two surface faces at the node that meet at an
+    // edge of 10 to 170 degrees; after the first step only the one nearest a right angle.
+    StepEnd sharp_edge_candidates(NodeStringFace (&faces)[node_string_max_faces], int face_count,
+                                  std::vector<std::int32_t>& candidates) {
+        std::vector<double> angles;
+        for (int f = 0; f < face_count; ++f) {
+            for (int k = 0; k < 4; ++k) {
+                const std::int32_t a = faces[f].nodes[k];
+                if (a == 0 || a == s.current || a == s.previous || a == s.start) continue;
+                for (int g = f + 1; g < face_count; ++g) {
+                    std::int32_t* held = std::find(faces[g].nodes, faces[g].nodes + 4, a);
+                    if (held == faces[g].nodes + 4) continue;
+                    faces[f].nodes[k] = 0;
+                    *held = 0;
+                    const double angle = angle_between(faces[f].normal, faces[g].normal);
+                    if (angle >= 10.0 && angle <= 170.0) {
+                        if (static_cast<int>(candidates.size()) == node_string_max_candidates) {
+                            m.status("Zuviele Möglichkeiten gefunden", "Found too many possibilities");
+                            return StepEnd::search_ends;
                         }
-                        s.crossing_count = j + 1;
-                        ++passes;
-                        restart_from_start();
-                        s.change_requests = 0;
-                        return StepEnd::pass_ends;
+                        candidates.push_back(a);
+                        angles.push_back(angle);
                     }
-                    // Every combination was used: the next pass traces the first again.
-                    clear_nodes();
-                    clear_marks();
-                    const std::int32_t start = s.start, end = s.end;
-                    select(start);
-                    select(end);
-                    s = NodeStringState{};
-                    find_ends();
-                    mark(s.start);
-                    mark(s.end);
-                    steps = 0;
-                    s.previous = 0;
-                    s.current = s.start;
-                    arrivals = 0;
-                    ++passes;
-                    return StepEnd::pass_ends;
+                    break;
                 }
             }
-            int c = 0;
-            while (c < s.crossing_count && s.crossing_nodes[c] != s.current) ++c;
-            if (c == s.crossing_count) {
-                if (s.crossing_count + 1 >= node_string_max_crossings) {
-                    m.status("Zuviele moegliche Abzweigungen gefunden! Maximum 10! Abbruch!",
-                             "Found too many possiblities crossings! Maximum 10! Cancel");
-                    return StepEnd::search_ends;
-                }
-                s.crossing_nodes[s.crossing_count++] = s.current;
-            }
-            s.branch_count[c] = static_cast<std::int32_t>(candidates.size());
-            if (s.branch_taken[c] == 0) {
-                std::copy(candidates.begin(), candidates.end(), s.branches[c]);
-                s.branch_taken[c] = 1;
-            }
-            s.current = s.branches[c][s.branch_taken[c] - 1];
         }
+        if (steps > 0 && candidates.size() > 1) {
+            std::size_t best = 0;
+            for (std::size_t k = 1; k < candidates.size(); ++k)
+                if (std::fabs(angles[k] - 90.0) < std::fabs(angles[best] - 90.0)) best = k;
+            candidates = {candidates[best]};
+        }
+        return StepEnd::go_on;
+    }
+
+    // Every combination of branches was used: the next pass traces the first again.
+    void restart_with_first_branches() {
+        clear_nodes();
+        clear_marks();
+        const std::int32_t start = s.start, end = s.end;
+        select(start);
+        select(end);
+        s = NodeStringState{};
+        find_ends();
+        mark(s.start);
+        mark(s.end);
+        steps = 0;
+        s.previous = 0;
+        s.current = s.start;
+        arrivals = 0;
+        ++passes;
+    }
+
+    // A change of the string asked for: the last crossing takes its next branch, or
+    // where it has taken them all an earlier one does and the string is traced again
+    // from the start. go_on when the step goes on at the last crossing.
+    StepEnd change_branch() {
+        const int last = s.crossing_count - 1;
+        if (s.branch_taken[last] < s.branch_count[last]) {
+            ++s.branch_taken[last];
+            advanced = true;
+            return StepEnd::go_on;
+        }
+        int j = last - 1;
+        while (j >= 0 && s.branch_taken[j] >= s.branch_count[j]) --j;
+        if (j < 0) {
+            restart_with_first_branches();
+            return StepEnd::pass_ends;
+        }
+        ++s.branch_taken[j];
+        for (int c = j + 1; c < node_string_max_crossings; ++c) {
+            s.crossing_nodes[c] = s.branch_count[c] = s.branch_taken[c] = 0;
+            std::fill(s.branches[c], s.branches[c] + node_string_max_candidates, 0);
+        }
+        s.crossing_count = j + 1;
+        ++passes;
+        restart_from_start();
+        s.change_requests = 0;
+        return StepEnd::pass_ends;
+    }
+
+    // Several ways go on from the current node: it is a crossing, kept with its
+    // branches, and the string follows the branch the crossing has taken.
+    StepEnd take_branch(const std::vector<std::int32_t>& candidates) {
+        if (s.change_requests > 0 && s.crossing_count > 0 && !advanced) {
+            const StepEnd changed = change_branch();
+            if (changed != StepEnd::go_on) return changed;
+        }
+        int c = 0;
+        while (c < s.crossing_count && s.crossing_nodes[c] != s.current) ++c;
+        if (c == s.crossing_count) {
+            if (s.crossing_count + 1 >= node_string_max_crossings) {
+                m.status("Zuviele moegliche Abzweigungen gefunden! Maximum 10! Abbruch!",
+                         "Found too many possiblities crossings! Maximum 10! Cancel");
+                return StepEnd::search_ends;
+            }
+            s.crossing_nodes[s.crossing_count++] = s.current;
+        }
+        s.branch_count[c] = static_cast<std::int32_t>(candidates.size());
+        if (s.branch_taken[c] == 0) {
+            std::copy(candidates.begin(), candidates.end(), s.branches[c]);
+            s.branch_taken[c] = 1;
+        }
+        s.current = s.branches[c][s.branch_taken[c] - 1];
+        return StepEnd::go_on;
+    }
+
+    // The string has moved on to s.current: it ends the pass at the end node, and at a
+    // crossing reached a second time, which would otherwise loop for ever.
+    StepEnd arrive() {
         clear_nodes();
         clear_elements();
         select(s.current);
@@ -327,6 +351,34 @@ struct Search {
         return StepEnd::go_on;
     }
 
+    StepEnd step() {
+        mark_elements_by_rule_a(sel);
+        NodeStringFace faces[node_string_max_faces];
+        int face_count = 0;
+        if (!collect_faces_at_node(faces, face_count)) {
+            // More faces meet at the node than the table holds.
+            m.status("Zuviele Möglichkeiten gefunden", "Found too many possibilities");
+            return StepEnd::search_ends;
+        }
+        std::vector<std::int32_t> candidates;
+        const int first_type = sel.element_count >= 1 ? sel.element_types[1] : 0;
+        const StepEnd found = is_solid_type(first_type) ? sharp_edge_candidates(faces, face_count, candidates)
+                                                        : free_edge_candidates(candidates);
+        if (found != StepEnd::go_on) return found;
+        s.previous = s.current;
+        if (candidates.empty()) {
+            m.status("Keinen Weg  gefunden", "Found no way");
+            return StepEnd::search_ends;
+        }
+        if (candidates.size() == 1) {
+            s.current = candidates[0];
+        } else {
+            const StepEnd branched = take_branch(candidates);
+            if (branched != StepEnd::go_on) return branched;
+        }
+        return arrive();
+    }
+
     // The chain becomes the selection, with the mid-side nodes between selected corners.
     void finish(bool empty_status) {
         for (std::int32_t n = 1; n <= node_count(); ++n) sel.node_picked[n - 1] = m.node_marks[n - 1];
@@ -340,7 +392,7 @@ struct Search {
             int a, b, m1, m2;
         };
         auto rules_of = [](int type) -> std::vector<Rule> {
-            switch (type) {
+            switch (static_cast<element_type::Number>(type)) {
             case element_type::plane_triangle6:
             case element_type::plane_stress_triangle6:
             case element_type::torus_triangle6:
@@ -358,8 +410,19 @@ struct Search {
             case element_type::hexahedron20:
                 return {{1, 2, 9, 0},  {2, 3, 10, 0}, {3, 4, 11, 0}, {1, 4, 12, 0}, {5, 6, 13, 0}, {6, 7, 14, 0},
                         {7, 8, 15, 0}, {5, 8, 16, 0}, {1, 5, 17, 0}, {2, 6, 18, 0}, {3, 7, 19, 0}, {4, 8, 20, 0}};
-            default: return {};
+            case element_type::hexahedron8:
+            case element_type::beam_space:
+            case element_type::truss_space:
+            case element_type::shaft:
+            case element_type::plane_triangle3:
+            case element_type::truss_plane:
+            case element_type::beam_plane:
+            case element_type::tetrahedron4:
+            case element_type::shell16:
+            case element_type::wedge12: return {};
             }
+            // A number that is no type.
+            return {};
         };
         for (std::int32_t e = 1; e <= sel.element_count; ++e) {
             const std::int32_t* nodes = nodes_of(e);

@@ -5,6 +5,7 @@
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
+#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
@@ -72,7 +73,7 @@ struct VolumeShape {
 };
 
 VolumeShape volume_shape_of(int type) {
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case element_type::hexahedron8:
         return {6, 4, 8, 2, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron8_triangles[0][0][0]};
     case element_type::hexahedron20:
@@ -81,8 +82,29 @@ VolumeShape volume_shape_of(int type) {
         return {4, 3, 10, 4, &tetrahedron_faces[0][0], tetrahedron_reference, &tetrahedron10_triangles[0][0][0]};
     case element_type::tetrahedron4:
         return {4, 3, 4, 1, &tetrahedron_faces[0][0], tetrahedron_reference, &tetrahedron4_triangles[0][0][0]};
-    default: return {0, 0, 0, 0, nullptr, nullptr, nullptr};
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::plane_stress8:
+    case element_type::torus8:
+    case element_type::truss_plane:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::beam_plane:
+    case element_type::plane_stress_triangle6:
+    case element_type::torus_triangle6:
+    case element_type::plate6:
+    case element_type::plate16:
+    case element_type::plate8:
+    case element_type::shell16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: return {0, 0, 0, 0, nullptr, nullptr, nullptr};
     }
+    // A number that is no type.
+    return {0, 0, 0, 0, nullptr, nullptr, nullptr};
 }
 
 // Looked up for every face: a table instead of a switch.
@@ -277,33 +299,11 @@ const int* surface_face_corners(int type, int face, int& node_count) {
     return shape.face_table + face * shape.corners;
 }
 
-void extract_surface() {
-    // The surface faces and their owners are what element results are shown on.
-    note_result_changed();
-    g_surface_face_count = 0;
-    g_alt_element_count = 0;
-    g_alt_node_count = 0;
-    g_surface_triangle_count = 0;
-    g_surface_node_count = 0;
+namespace {
 
-    const DimensionLimits& limits = allocated_limits();
-    const long max_elements = limits.MAXE;
-    const long max_connectivity = limits.MAXKOI;
-    const long max_faces = limits.MAXOTE;
-    const std::int32_t element_count = g_element_count;
-    if (!fits_limit(element_count, max_elements)) report_memory_overflow(2);
-
-    for (std::int32_t i = 1; i <= element_count; ++i) {
-        if (volume_shape(g_element_types[i]).faces != 0) {
-            g_surface_extracted = flag_on;
-            break;
-        }
-    }
-    if (g_surface_extracted != flag_on) return;
-
-    // Every face of every volume element counted by its corners; those met once are
-    // the outer faces, taken in ascending order of their corners. Only they get a
-    // record: the records of the whole model would be the larger part of the memory.
+// The records the outer-face search may take: every face of every volume element,
+// each checked against the limits.
+long count_face_records(std::int32_t element_count, long max_elements, long max_connectivity) {
     const long record_limit = 6 * max_elements - 18;
     long records = 0;
     for (std::int32_t i = 1; i <= element_count; ++i) {
@@ -314,6 +314,14 @@ void extract_surface() {
         if (records + shape.faces > record_limit) report_memory_overflow(2);
         records += shape.faces;
     }
+    return records;
+}
+
+// Every face of every volume element counted by its corners; those met once are
+// the outer faces, taken in ascending order of their corners. Only they get a
+// record: the records of the whole model would be the larger part of the memory.
+// Returns their count.
+std::int32_t find_outer_faces(std::int32_t element_count, long records) {
     // A face is numbered 8 element + face: below 2^30 for every model that fits memory.
     auto key_of = [](std::uint32_t number) {
         const std::int32_t element = static_cast<std::int32_t>(number / 8);
@@ -357,13 +365,13 @@ void extract_surface() {
         r.element = element;
         r.face = face;
     });
-    std::int32_t count = static_cast<std::int32_t>(count_found);
+    const std::int32_t count = static_cast<std::int32_t>(count_found);
     std::sort(g_surface_faces, g_surface_faces + count, face_before);
-    // The outer faces become the drawn elements of the surface view.
-    if (!fits_limit(count, max_elements)) report_memory_overflow(2);
-    g_surface_face_count = count;
+    return count;
+}
 
-    // The owners and every node of them.
+// The owners of the outer faces and every node of them, each node once.
+void collect_owner_nodes(std::int32_t count, long max_faces) {
     const long face_node_room = 20 * max_faces - 3;
     long face_nodes = 0;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -377,8 +385,11 @@ void extract_surface() {
     g_alt_element_count = count;
     g_alt_node_count = static_cast<std::int32_t>(face_nodes);
     sort_unique_ints(g_surface_face_nodes, g_alt_node_count, g_node_count);
+}
 
-    // Corner nodes back in table order, and the outward triangles of every face.
+// Corner nodes back in table order, and the outward triangles of every face; returns
+// their count.
+long build_surface_triangles(std::int32_t count, long max_faces) {
     const long triangle_room = 18 * max_faces - 3;
     long triangles = 0;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -399,13 +410,54 @@ void extract_surface() {
         }
     }
     g_surface_triangle_count = static_cast<std::int32_t>(triangles);
+    return triangles;
+}
 
+// The nodes of the triangles, each once, and the triangles' corners as places in
+// that list.
+void list_triangle_nodes(long triangles, long max_faces) {
     const std::int32_t entries = static_cast<std::int32_t>(3 * triangles);
     std::copy(g_surface_triangles, g_surface_triangles + entries, g_surface_node_list);
     g_surface_node_count = entries;
     sort_unique_ints(g_surface_node_list, g_surface_node_count, g_node_count);
     if (entries > 18 * max_faces - 54) report_memory_overflow(16);
     map_nodes_to_list_positions(g_surface_node_list, g_surface_triangles, entries, g_surface_node_count);
+}
+
+}  // namespace
+
+void extract_surface() {
+    // The surface faces and their owners are what element results are shown on.
+    note_result_changed();
+    g_surface_face_count = 0;
+    g_alt_element_count = 0;
+    g_alt_node_count = 0;
+    g_surface_triangle_count = 0;
+    g_surface_node_count = 0;
+
+    const DimensionLimits& limits = allocated_limits();
+    const long max_elements = limits.MAXE;
+    const long max_connectivity = limits.MAXKOI;
+    const long max_faces = limits.MAXOTE;
+    const std::int32_t element_count = g_element_count;
+    if (!fits_limit(element_count, max_elements)) report_memory_overflow(2);
+
+    for (std::int32_t i = 1; i <= element_count; ++i) {
+        if (volume_shape(g_element_types[i]).faces != 0) {
+            g_surface_extracted = flag_on;
+            break;
+        }
+    }
+    if (g_surface_extracted != flag_on) return;
+
+    const long records = count_face_records(element_count, max_elements, max_connectivity);
+    const std::int32_t count = find_outer_faces(element_count, records);
+    // The outer faces become the drawn elements of the surface view.
+    if (!fits_limit(count, max_elements)) report_memory_overflow(2);
+    g_surface_face_count = count;
+    collect_owner_nodes(count, max_faces);
+    const long triangles = build_surface_triangles(count, max_faces);
+    list_triangle_nodes(triangles, max_faces);
 }
 
 int switch_surface_set() {
@@ -451,4 +503,16 @@ int switch_surface_set() {
 
 std::int32_t drawn_element_owner(std::int32_t k) {
     return g_surface_view_state == surface_view_surface ? g_surface_face_elements[k - 1] : k;
+}
+
+ResultContext current_result_context() {
+    ResultContext context;
+    context.simulation_type = g_simulation_type;
+    // While the surface view is drawn the model's own arrays are the alternates.
+    const bool surface_drawn = g_surface_view_state == surface_view_surface;
+    context.model_element_count = surface_drawn ? g_alt_element_count : g_element_count;
+    context.model_element_types = surface_drawn ? g_alt_element_types : g_element_types;
+    context.model_connectivity_start = surface_drawn ? g_alt_connectivity_start : g_connectivity_start;
+    context.project_dir = g_project_dir;
+    return context;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "vykorvane/model/display_state.h"
+#include "vykorvane/model/result_context.h"
 
 #include <cstdint>
 
@@ -101,6 +102,11 @@ int switch_surface_set();
 // The model element that drawn element k (from 1) stands for: k while the whole model
 // is drawn, the owner of face k - 1 while the surface set is drawn.
 std::int32_t drawn_element_owner(std::int32_t k);
+
+// The context of the open project as the readers need it: its simulation type
+// and folder, and the whole model's element arrays (the alternate ones while the
+// surface view is drawn). The condition records are mapped one to one.
+ResultContext current_result_context();
 
 // Local corner nodes (from 1) of face `face` of element `type`, node_count of them,
 // or nullptr for a type or face without a face here.

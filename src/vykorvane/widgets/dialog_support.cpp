@@ -72,6 +72,16 @@ GtkWidget* new_left_label(const char* text) {
     return label;
 }
 
+GtkWidget* new_wrapped_label(const char* text, int width) {
+    GtkWidget* label = new_left_label(text);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    // A word longer than the line is broken too, rather than standing out of it.
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    // GTK 2 wraps at the width asked for, not at the width the label is given.
+    gtk_widget_set_size_request(label, width, -1);
+    return label;
+}
+
 GtkWidget* new_table(guint rows, guint columns, guint spacing, guint border) {
     GtkWidget* table = gtk_table_new(rows, columns, FALSE);
     gtk_table_set_row_spacings(GTK_TABLE(table), spacing);

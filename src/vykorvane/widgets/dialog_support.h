@@ -43,6 +43,10 @@ std::string chosen_folder(GtkWidget* chooser);
 // A label whose text is aligned to the left and top.
 GtkWidget* new_left_label(const char* text);
 
+// A left-aligned label broken into lines of at most `width` pixels, for a text that
+// would otherwise push its panel wider than the window.
+GtkWidget* new_wrapped_label(const char* text, int width);
+
 // A table with equal row and column spacing and a border around it.
 GtkWidget* new_table(guint rows, guint columns, guint spacing, guint border);
 

@@ -24,6 +24,13 @@ void push_status_text(const char* text) {
     gtk_statusbar_push(GTK_STATUSBAR(g_status_bar), status_context(g_status_bar), text ? text : "");
 }
 
+void withdraw_status_text(const std::string& text) {
+    if (!g_status_bar) return;
+    // The text shown is the label's, whoever pushed it and under whatever context.
+    const gchar* shown = gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label));
+    if (shown && text == shown) push_status_text("");
+}
+
 void push_path_status_text(const char* text) {
     if (!g_path_status_bar) return;
     gtk_statusbar_push(GTK_STATUSBAR(g_path_status_bar), status_context(g_path_status_bar), text ? text : "");

@@ -156,7 +156,9 @@ Imported from_file(const std::string& folder, const std::string& name) {
     return {"", r.value()};
 }
 
+// Runs an importer in `folder`, which holds "vyk.dyn" as the program folder does.
 Imported run_program(const char* program, const std::vector<std::string>& args, const std::string& folder) {
+    write_text_file(folder + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
     platform::ProgramRun run;
     run.program = program;
     run.args = args;

@@ -47,7 +47,11 @@ struct NetgenOutcome {
 };
 
 // `limit` for VYK_NETGEN_TIME_LIMIT, nullptr for the add-on's own reckoning.
+// The program folder the window runs the adapter in holds "vyk.dyn": English unless the
+// test wrote one.
 NetgenOutcome run_netgen(const std::string& folder, const std::vector<std::string>& args, const char* limit = "120") {
+    if (!fs::exists(folder + "/vyk.dyn"))
+        write_text_file(folder + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
     platform::ProgramRun run;
     run.program = VYK_NETGEN_ADAPTER;
     run.args = args;
@@ -134,7 +138,7 @@ TEST(NetgenFailures, EachFailureSaysSoWithoutAMesh) {
         std::vector<std::string> args;
         const char* limit;
         const char* says;
-        const char* language = nullptr;  // of "vyk.dyn" in the folder, when one is there
+        const char* language = nullptr;  // of "vyk.dyn" in the folder, English when none is given
     } rows[] = {
         {"missing_stl", "", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: vyki1.stl not found"},
         {"not_an_stl", "this is no surface\n", {"vyki1.stl", "1", "0.5", "1"}, "120", "### netgen: "},

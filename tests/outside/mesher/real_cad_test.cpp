@@ -102,6 +102,8 @@ TEST_P(RealCad, MeshedWithPositiveTetrahedraOfTheStlVolume) {
     const int order = std::get<2>(GetParam());
     if (!fs::exists(part.path)) GTEST_SKIP() << part.path << " is not installed (occt-misc, netgen-doc)";
     TempFolder folder;
+    // Both programs run in a program folder, which holds "vyk.dyn".
+    write_text_file(folder.file("vyk.dyn"), "DYNAMIC START\n  LANGUAGE\n    ENGLISH\nDYNAMIC END\n");
 
     platform::ProgramRun geocon;
     geocon.program = VYKGEOCON_PROGRAM;

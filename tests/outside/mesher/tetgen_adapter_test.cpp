@@ -54,7 +54,11 @@ struct Outcome {
     bool mesh = false;
 };
 
+// The program folder the window runs the adapter in holds "vyk.dyn": English unless the
+// test wrote one.
 Outcome run_adapter(const std::string& folder, const std::vector<std::string>& args, const std::string& engine = "") {
+    if (!fs::exists(folder + "/vyk.dyn"))
+        write_text_file(folder + "/vyk.dyn", "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
     platform::ProgramRun run;
     run.program = VYK_TETGEN_ADAPTER;
     run.args = args;

@@ -11,7 +11,7 @@
 #include "formats/element_types.h"
 #include "formats/result_files.h"
 #include "formats/result_reports.h"
-#include "vykaexp/deck_writer.h"
+#include "deck/deck_writer.h"
 
 namespace {
 

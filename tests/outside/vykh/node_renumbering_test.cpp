@@ -22,7 +22,7 @@
 #include "platform/process.h"
 #include "solver_models.h"
 #include "temp_folder.h"
-#include "vykaexp/export_model.h"
+#include "deck/export_model.h"
 
 namespace {
 

@@ -76,7 +76,11 @@ struct VyknOutcome {
     bool written = false;
 };
 
+// The folder the window runs vykn in holds "vyk.dyn"; English unless the test wrote one.
+const char english_dimensions[] = "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n";
+
 VyknOutcome run_vykn(const TempFolder& folder, const std::string& input) {
+    if (!fs::exists(folder.file("vyk.dyn"))) write_text_file(folder.file("vyk.dyn"), english_dimensions);
     write_text_file(folder.file("vykni.txt"), input);
     write_text_file(folder.file("vyki1.txt"), "old");
     platform::ProgramRun run;
@@ -348,6 +352,8 @@ TEST(VyknRun, EachRefusalLeavesAHashLineAndNoMesh) {
         {"bad_pair",
          "3 8 1 24 1 0 0 0 0\n" + cube_nodes(0, 1) + "1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n1 7\n2 E 2 E 1 E\n",
          "### vykn: element 1 of type 1 cannot be meshed into elements of type 7"},
+        {"brick_into_plates", cube + "1 19\n2 E 2 E 1 E\n",
+         "### vykn: element 1 of type 1 cannot be meshed into elements of type 19"},
         {"no_rule", cube, "### vykn: vykni.txt holds no mesh rule"},
         {"zero_count", cube + "1 1\n0 E 2 E 2 E\n", "a division count must be 1 or more"},
         {"bad_kind", cube + "1 1\n2 X 2 E 2 E\n", "is not E, L or l"},
@@ -369,6 +375,7 @@ TEST(VyknRun, EachRefusalLeavesAHashLineAndNoMesh) {
         EXPECT_FALSE(fs::exists(folder.file("vyki1.txt"))) << row.name;
     }
     TempFolder none;
+    write_text_file(none.file("vyk.dyn"), english_dimensions);
     platform::ProgramRun run;
     run.program = VYKN_PROGRAM;
     run.working_folder = none.path();

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -151,6 +153,8 @@ TEST(VykxRoundTrip, TheMapperMeshesTheImportedSuperstructure) {
     entities += std::string("  0\nTEXT\n  8\nVYK_SETS\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n") + "1 2 210000 0.3 3\n";
     write_text_file(folder.file("vykx.dxf"), dxf_with_entities(entities));
     ASSERT_EQ(run_vykx(folder.path(), "-nifx"), 0) << read_text_file(folder.file("vykx.log"));
+    // vykn runs where the window runs it: beside its settings file.
+    write_text_file(folder.file("vyk.dyn"), "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n");
     platform::ProgramRun mesher;
     mesher.program = VYKN_PROGRAM;
     mesher.working_folder = folder.path();
@@ -185,6 +189,110 @@ TEST(VykxRoundTrip, CoordinatesKeepEveryDigit) {
     EXPECT_EQ(back.y, s.y);
     EXPECT_EQ(back.z, s.z);
     EXPECT_EQ(back.connectivity, s.connectivity);
+}
+
+// A drawing of every kind of group the writer makes: points with and without a
+// colour, coordinates in every form a real takes (-0 beside 0, and reals a node shares
+// with the one before it among them), element layers of types that sort
+// differently as numbers and as text, a vertex off every point, and texts on all six
+// layers (an empty line among them). The drawings have always had these bytes, and
+// CAD programs read them: not one of them may change.
+vykx::DxfDrawing drawing_of_every_group() {
+    vykx::DxfDrawing d;
+    d.nodes = {{0, 0, 0, 3},
+               {1.5, -0.0, 2, 1},
+               {0.1 + 0.2, 1e-20, -123456789.123456789, 6},
+               {1.0 / 3, 2.5e17, 7e-300, 0},
+               {-4, 12.375, 1e22, 7},
+               {100, 200, 300, 2},
+               {100, 200, -0.0, 3},
+               {7e-300, 200, 0, 3}};
+    d.loose_vertices = {{0.5, 0.25, -0.125, 0}};
+    const std::vector<std::pair<int, std::vector<std::int32_t>>> lines = {
+        {10, {1, 2, 3, 4}}, {2, {2, 3}}, {10, {4, 5, -1, 6}}, {-3, {6, 1}}, {2, {7, 8}}};
+    for (const auto& [type, vertices] : lines) {
+        d.elements.push_back(
+            {type, static_cast<std::uint32_t>(d.vertices.size()), static_cast<std::uint32_t>(vertices.size())});
+        d.vertices.insert(d.vertices.end(), vertices.begin(), vertices.end());
+    }
+    d.header = {"3 6 4 18 1 0 0 0 0"};
+    d.sets = {"1 4 210000 0.3 2", "5 5 7e4 0.25"};
+    d.i2 = {"1 1 1 1", "", "6 0 1 1"};
+    d.i3 = {"2 0 1"};
+    d.i5 = {"0 1 Lastfall_1", "  indented line  "};
+    d.rules = {"1 10", "4 E 4 E 2 L"};
+    return d;
+}
+
+TEST(VykxDrawingBytes, EveryGroupIsWrittenAsBefore) {
+    TempFolder folder;
+    ASSERT_TRUE(vykx::write_dxf(folder.file("a.dxf"), drawing_of_every_group()));
+    EXPECT_EQ(read_text_file(folder.file("a.dxf")), read_text_file(fixture_path("outside/vykx/every_group.dxf")));
+}
+
+// The export reads the structure file straight into the drawing: the same drawing,
+// written byte for byte the same, as the structure read whole and then drawn; a file
+// the reader refuses is refused with the reader's words.
+TEST(VykxDrawingBytes, TheStructureFileReadIntoTheDrawingIsItsDrawing) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool readable;
+    } rows[] = {
+        {"the example", read_text_file(example_file("vyki1.txt")), true},
+        // A plane model's z is dropped; a beam, a bar and a triangle, nodes without freedoms.
+        {"plane, three types",
+         "2 5 3 8 2 0 0 0 0\n1 2 0 0 7.5\n2 2 1.25 0 -3\n3 2 1.25 1e-3 0\n4 0 0 1 0\n5 2 -0.5 2 0\n"
+         "1 13\n1 2\n2 9\n2 3\n3 6\n3 4 5\n1 2 210000 0.3 2\n3 3 70000 0.33 3 1.5\n",
+         true},
+        {"no elements", "3 2 0 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 1 1\n", true},
+        {"a node out of range", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 1 1\n1 9\n1 3\n", false},
+        {"a bad node line", "3 2 1 6 0 0 0 0 0\n1 3 0 0 0\n2 3 1 x 1\n1 9\n1 2\n", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempFolder folder;
+        write_text_file(folder.file("vyki1.txt"), r.text);
+        const ReadResult<StructureFile> whole = read_structure_file(folder.file("vyki1.txt"));
+        const ReadResult<vykx::StructureDrawing> read = vykx::read_structure_drawing(folder.file("vyki1.txt"));
+        ASSERT_EQ(whole.ok(), r.readable) << (whole.ok() ? "" : whole.error().text());
+        ASSERT_EQ(read.ok(), whole.ok());
+        if (!whole.ok()) {
+            EXPECT_EQ(read.error().text(), whole.error().text());
+            continue;
+        }
+        ASSERT_TRUE(vykx::write_dxf(folder.file("whole.dxf"), vykx::drawing_of_structure(*whole)));
+        ASSERT_TRUE(vykx::write_dxf(folder.file("read.dxf"), *read));
+        EXPECT_EQ(read_text_file(folder.file("read.dxf")), read_text_file(folder.file("whole.dxf")));
+        EXPECT_EQ(read->drawing.vertices, whole->connectivity);
+        EXPECT_EQ(read->nodes.size(), whole->node_total());
+    }
+}
+
+// A disk that fills while the drawing is written, after several blocks went out: the
+// write fails with the system's reason, the old drawing stays and no part file is left.
+TEST(VykxDrawingBytes, ADiskFullMidwayKeepsTheOldDrawing) {
+    vykx::DxfDrawing d;
+    for (int i = 0; i < 20000; ++i) d.nodes.push_back({0.001 * i, 1.0 / (i + 3), -0.5 * i, 3});
+    for (std::uint32_t e = 0; e + 8 <= 20000; ++e) {
+        d.elements.push_back({1, static_cast<std::uint32_t>(d.vertices.size()), 8});
+        for (std::uint32_t k = 0; k < 8; ++k) d.vertices.push_back(static_cast<std::int32_t>(e + k + 1));
+    }
+    TempFolder folder;
+    const std::string path = folder.file("vykx.dxf");
+    write_text_file(path, "an earlier drawing\n");
+    // Some 15 MB of drawing against a limit of 5 MB.
+    const int outcome = run_on_full_disk(5u << 20, [&] {
+        if (vykx::write_dxf(path, d)) return 0;
+        return errno == EFBIG ? 1 : 2;
+    });
+    EXPECT_EQ(outcome, 1);
+    EXPECT_EQ(read_text_file(path), "an earlier drawing\n");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // Without the limit the same drawing is written whole.
+    ASSERT_TRUE(vykx::write_dxf(path, d));
+    EXPECT_GT(fs::file_size(path), std::uintmax_t{5} << 20);
+    EXPECT_TRUE(vykx::dxf_ends_whole(path));
 }
 
 // The import takes the drawing's geometry over as it converts: on our own drawings,

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -759,6 +761,238 @@ TEST(WrittenDof, SlotSixIsDofThreeOnlyInPlaneModels) {
     EXPECT_EQ(written_dof(6, is_plane_model(10, plane, 2)), 3);
     EXPECT_EQ(written_dof(6, is_plane_model(4, plane, 1)), 3);
     EXPECT_EQ(written_dof(5, is_plane_model(4, plane, 1)), 5);
+}
+
+// The faces and edges of every type as the condition search sees them: positions from
+// 0, corners first. A type without faces (beams, trusses, shafts, numbers that are no
+// type) and a number past the last face have none.
+TEST(FaceNodePositions, EveryTypeHasItsFacesAndEdges) {
+    const struct Row {
+        int type, face, order, corners;
+        bool edge;
+        std::vector<int> positions;
+    } rows[] = {
+        {1, 0, 1, 4, false, {0, 1, 5, 4}},
+        {1, 1, 1, 4, false, {4, 5, 6, 7}},
+        {1, 2, 1, 4, false, {2, 6, 5, 1}},
+        {1, 3, 1, 4, false, {0, 3, 2, 1}},
+        {1, 4, 1, 4, false, {0, 4, 7, 3}},
+        {1, 5, 1, 4, false, {7, 6, 2, 3}},
+        {1, 6, 1, 2, true, {0, 1}},
+        {1, 7, 1, 2, true, {0, 3}},
+        {1, 8, 1, 2, true, {1, 2}},
+        {1, 9, 1, 2, true, {0, 4}},
+        {1, 10, 1, 2, true, {2, 3}},
+        {1, 11, 1, 2, true, {1, 5}},
+        {1, 12, 1, 2, true, {2, 6}},
+        {1, 13, 1, 2, true, {4, 5}},
+        {1, 14, 1, 2, true, {3, 7}},
+        {1, 15, 1, 2, true, {4, 7}},
+        {1, 16, 1, 2, true, {5, 6}},
+        {1, 17, 1, 2, true, {6, 7}},
+        {3, 0, 2, 3, false, {0, 1, 2, 3, 4, 5}},
+        {3, 1, 2, 2, true, {0, 1, 3}},
+        {3, 2, 2, 2, true, {0, 2, 5}},
+        {3, 3, 2, 2, true, {1, 2, 4}},
+        {6, 0, 1, 3, false, {0, 1, 2}},
+        {6, 1, 1, 2, true, {0, 1}},
+        {6, 2, 1, 2, true, {0, 2}},
+        {6, 3, 1, 2, true, {1, 2}},
+        {7, 0, 2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {7, 1, 2, 2, true, {0, 1, 4}},
+        {7, 2, 2, 2, true, {1, 2, 5}},
+        {7, 3, 2, 2, true, {2, 3, 6}},
+        {7, 4, 2, 2, true, {0, 3, 7}},
+        {8, 0, 2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {8, 1, 2, 2, true, {0, 1, 4}},
+        {8, 2, 2, 2, true, {1, 2, 5}},
+        {8, 3, 2, 2, true, {2, 3, 6}},
+        {8, 4, 2, 2, true, {0, 3, 7}},
+        {10, 0, 2, 4, false, {0, 4, 5, 1, 16, 12, 17, 8}},
+        {10, 1, 2, 4, false, {4, 7, 6, 5, 15, 14, 13, 12}},
+        {10, 2, 2, 4, false, {2, 1, 5, 6, 9, 17, 13, 18}},
+        {10, 3, 2, 4, false, {0, 1, 2, 3, 8, 9, 10, 11}},
+        {10, 4, 2, 4, false, {0, 3, 7, 4, 11, 19, 15, 16}},
+        {10, 5, 2, 4, false, {7, 3, 2, 6, 19, 10, 18, 14}},
+        {10, 6, 2, 2, true, {0, 1, 8}},
+        {10, 7, 2, 2, true, {0, 3, 11}},
+        {10, 8, 2, 2, true, {1, 2, 9}},
+        {10, 9, 2, 2, true, {0, 4, 16}},
+        {10, 10, 2, 2, true, {2, 3, 10}},
+        {10, 11, 2, 2, true, {1, 5, 17}},
+        {10, 12, 2, 2, true, {2, 6, 18}},
+        {10, 13, 2, 2, true, {4, 5, 12}},
+        {10, 14, 2, 2, true, {3, 7, 19}},
+        {10, 15, 2, 2, true, {4, 7, 15}},
+        {10, 16, 2, 2, true, {5, 6, 13}},
+        {10, 17, 2, 2, true, {6, 7, 14}},
+        {11, 0, 3, 4, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {11, 1, 3, 2, true, {0, 1, 4, 5}},
+        {11, 2, 3, 2, true, {1, 2, 6, 7}},
+        {11, 3, 3, 2, true, {2, 3, 8, 9}},
+        {11, 4, 3, 2, true, {0, 3, 10, 11}},
+        {12, 0, 3, 4, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {12, 1, 3, 2, true, {0, 1, 4, 5}},
+        {12, 2, 3, 2, true, {1, 2, 6, 7}},
+        {12, 3, 3, 2, true, {2, 3, 8, 9}},
+        {12, 4, 3, 2, true, {0, 3, 10, 11}},
+        {14, 0, 2, 3, false, {0, 1, 2, 3, 4, 5}},
+        {14, 1, 2, 2, true, {0, 1, 3}},
+        {14, 2, 2, 2, true, {0, 2, 5}},
+        {14, 3, 2, 2, true, {1, 2, 4}},
+        {15, 0, 2, 3, false, {0, 1, 2, 3, 4, 5}},
+        {15, 1, 2, 2, true, {0, 1, 3}},
+        {15, 2, 2, 2, true, {0, 2, 5}},
+        {15, 3, 2, 2, true, {1, 2, 4}},
+        {16, 0, 2, 3, false, {0, 2, 1, 6, 5, 4}},
+        {16, 1, 2, 3, false, {0, 1, 3, 4, 7, 9}},
+        {16, 2, 2, 3, false, {1, 2, 3, 5, 8, 7}},
+        {16, 3, 2, 3, false, {0, 3, 2, 9, 8, 6}},
+        {16, 4, 2, 2, true, {0, 1, 4}},
+        {16, 5, 2, 2, true, {0, 2, 6}},
+        {16, 6, 2, 2, true, {0, 3, 9}},
+        {16, 7, 2, 2, true, {1, 2, 5}},
+        {16, 8, 2, 2, true, {1, 3, 7}},
+        {16, 9, 2, 2, true, {2, 3, 8}},
+        {17, 0, 1, 3, false, {0, 2, 1}},
+        {17, 1, 1, 3, false, {0, 1, 3}},
+        {17, 2, 1, 3, false, {1, 2, 3}},
+        {17, 3, 1, 3, false, {0, 3, 2}},
+        {17, 4, 1, 2, true, {0, 1}},
+        {17, 5, 1, 2, true, {0, 2}},
+        {17, 6, 1, 2, true, {0, 3}},
+        {17, 7, 1, 2, true, {1, 2}},
+        {17, 8, 1, 2, true, {1, 3}},
+        {17, 9, 1, 2, true, {2, 3}},
+        {18, 0, 2, 3, false, {0, 1, 2, 3, 4, 5}},
+        {18, 1, 2, 2, true, {0, 1, 3}},
+        {18, 2, 2, 2, true, {0, 2, 5}},
+        {18, 3, 2, 2, true, {1, 2, 4}},
+        {19, 0, 3, 4, false, {0, 3, 12, 15, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}},
+        {19, 1, 3, 2, true, {0, 12, 4, 8}},
+        {19, 2, 3, 2, true, {0, 3, 1, 2}},
+        {19, 3, 3, 2, true, {12, 15, 13, 14}},
+        {19, 4, 3, 2, true, {3, 15, 7, 11}},
+        {20, 0, 2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {20, 1, 2, 2, true, {0, 1, 4}},
+        {20, 2, 2, 2, true, {1, 2, 5}},
+        {20, 3, 2, 2, true, {2, 3, 6}},
+        {20, 4, 2, 2, true, {0, 3, 7}},
+        {21, 0, 2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {21, 1, 2, 4, false, {0, 1, 8, 9, 4, 12}},
+        {21, 2, 2, 4, false, {0, 3, 8, 11, 7, 15}},
+        {21, 3, 2, 4, false, {1, 2, 9, 10, 5, 13}},
+        {21, 4, 2, 4, false, {2, 3, 10, 11, 6, 14}},
+        {21, 5, 2, 4, false, {8, 9, 10, 11, 12, 13, 14, 15}},
+        {21, 6, 2, 2, true, {0, 1, 4}},
+        {21, 7, 2, 2, true, {0, 3, 7}},
+        {21, 8, 2, 2, true, {1, 2, 5}},
+        {21, 9, 2, 2, true, {2, 3, 6}},
+        {21, 10, 1, 2, true, {0, 8}},
+        {21, 11, 1, 2, true, {1, 9}},
+        {21, 12, 1, 2, true, {2, 10}},
+        {21, 13, 1, 2, true, {3, 11}},
+        {21, 14, 2, 2, true, {8, 9, 12}},
+        {21, 15, 2, 2, true, {8, 11, 15}},
+        {21, 16, 2, 2, true, {9, 10, 13}},
+        {21, 17, 2, 2, true, {10, 11, 14}},
+        {22, 0, 2, 3, false, {0, 1, 2, 3, 4, 5}},
+        {22, 1, 2, 4, false, {0, 1, 6, 7, 3, 9}},
+        {22, 2, 2, 4, false, {1, 2, 7, 8, 4, 10}},
+        {22, 3, 2, 4, false, {0, 2, 6, 8, 5, 11}},
+        {22, 4, 2, 3, false, {6, 7, 8, 9, 10, 11}},
+        {22, 5, 2, 2, true, {0, 1, 3}},
+        {22, 6, 2, 2, true, {0, 2, 5}},
+        {22, 7, 2, 2, true, {1, 2, 4}},
+        {22, 8, 1, 2, true, {0, 6}},
+        {22, 9, 1, 2, true, {1, 7}},
+        {22, 10, 1, 2, true, {2, 8}},
+        {22, 11, 2, 2, true, {6, 7, 9}},
+        {22, 12, 2, 2, true, {6, 8, 11}},
+        {22, 13, 2, 2, true, {7, 8, 10}},
+        {23, 0, 2, 4, false, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {23, 1, 2, 2, true, {0, 1, 4}},
+        {23, 2, 2, 2, true, {1, 2, 5}},
+        {23, 3, 2, 2, true, {2, 3, 6}},
+        {23, 4, 2, 2, true, {0, 3, 7}},
+        {24, 0, 2, 3, false, {0, 1, 2, 3, 4, 5}},
+        {24, 1, 2, 2, true, {0, 1, 3}},
+        {24, 2, 2, 2, true, {0, 2, 5}},
+        {24, 3, 2, 2, true, {1, 2, 4}},
+    };
+    std::set<std::pair<int, int>> listed;
+    for (const Row& r : rows) {
+        listed.insert({r.type, r.face});
+        FaceNodes nodes;
+        ASSERT_TRUE(face_node_positions(r.type, r.face, nodes)) << r.type << " face " << r.face;
+        EXPECT_EQ(nodes.order, r.order) << r.type << " face " << r.face;
+        EXPECT_EQ(nodes.corners, r.corners) << r.type << " face " << r.face;
+        EXPECT_EQ(nodes.edge, r.edge) << r.type << " face " << r.face;
+        EXPECT_EQ(std::vector<int>(nodes.positions, nodes.positions + nodes.count), r.positions)
+            << r.type << " face " << r.face;
+    }
+    for (int type = -1; type <= 26; ++type)
+        for (int face = -2; face <= 20; ++face) {
+            if (listed.count({type, face})) continue;
+            FaceNodes nodes;
+            EXPECT_FALSE(face_node_positions(type, face, nodes)) << type << " face " << face;
+            EXPECT_EQ(nodes.count, 0) << type << " face " << face;
+        }
+}
+
+// What a model of one type offers and keeps: its kind list (size, first and last row),
+// whether it is a plane model, and how a pressure face of it is stored. Numbers that
+// are no type get the plate list and store nothing.
+TEST(ConditionRows, EveryTypeKeepsItsListAndFaceSlots) {
+    const struct Row {
+        int type, family;
+        std::size_t rows;
+        const char* first_row;
+        const char* last_row;
+        bool plane;
+        FaceSlotShape slot;
+    } rows[] = {
+        {0, 7, 10, "Pressure", "Torsion  DOF 5 (y)", false, {0, 0, 0, false}},
+        {1, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {4, 4, 4, true}},
+        {2, 2, 13, "Force DOF 1 (x-direction)", "Torsion  DOF 6 (z-axis)", false, {0, 0, 0, false}},
+        {3, 6, 6, "Force DOF 1 (x-direction)", "Pressure", true, {0, 0, 0, false}},
+        {4, 3, 7, "Force DOF 1 (x-direction)", "Constraint DOF 3 (z-direction)", false, {0, 0, 0, false}},
+        {5, 2, 13, "Force DOF 1 (x-direction)", "Torsion  DOF 6 (z-axis)", false, {0, 0, 0, false}},
+        {6, 6, 5, "Force DOF 1 (r-direction)", "Constraint DOF 2 (z-direction)", true, {0, 0, 0, false}},
+        {7, 6, 6, "Force DOF 1 (x-direction)", "Pressure", true, {3, 3, 3, true}},
+        {8, 6, 6, "Force DOF 1 (r-direction)", "Pressure", true, {3, 3, 3, true}},
+        {9, 5, 5, "Force DOF 1 (x-direction)", "Constraint DOF 2 (y-direction)", true, {0, 0, 0, false}},
+        {10, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {8, 8, 4, true}},
+        {11, 6, 6, "Force DOF 1 (x-direction)", "Pressure", true, {4, 4, 4, true}},
+        {12, 6, 6, "Force DOF 1 (r-direction)", "Pressure", true, {4, 4, 4, true}},
+        {13, 4, 7, "Force DOF 1 (x-direction)", "Torsion  DOF 3 (z-axis)", true, {0, 0, 0, false}},
+        {14, 6, 6, "Force DOF 1 (x-direction)", "Pressure", true, {3, 3, 3, true}},
+        {15, 6, 6, "Force DOF 1 (r-direction)", "Pressure", true, {3, 3, 3, true}},
+        {16, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {6, 6, 6, true}},
+        {17, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {3, 3, 3, true}},
+        {18, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {3, 3, 3, true}},
+        {19, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {0, 0, 0, true}},
+        {20, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {8, 8, 8, true}},
+        {21, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {8, 8, 4, true}},
+        {22, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {6, 6, 6, true}},
+        {23, 1, 8, "Pressure", "Constraint DOF 3 (z-direction)", false, {8, 8, 4, true}},
+        {24, 7, 10, "Pressure", "Torsion  DOF 5 (y)", false, {6, 6, 6, true}},
+        {25, 7, 10, "Pressure", "Torsion  DOF 5 (y)", false, {0, 0, 0, false}},
+    };
+    for (const Row& r : rows) {
+        const std::int32_t one[] = {0, r.type};
+        EXPECT_EQ(condition_family(one, 1), r.family) << r.type;
+        const std::vector<std::string> list = condition_kind_rows(r.family, r.type, false);
+        ASSERT_EQ(list.size(), r.rows) << r.type;
+        EXPECT_EQ(list.front(), r.first_row) << r.type;
+        EXPECT_EQ(list.back(), r.last_row) << r.type;
+        EXPECT_EQ(is_plane_model(mixed_element_family, one, 1), r.plane) << r.type;
+        const FaceSlotShape slot = face_slot_shape(r.type);
+        EXPECT_EQ(slot.stride, r.slot.stride) << r.type;
+        EXPECT_EQ(slot.stored, r.slot.stored) << r.type;
+        EXPECT_EQ(slot.matched, r.slot.matched) << r.type;
+        EXPECT_EQ(slot.stores, r.slot.stores) << r.type;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/loadcase_rows.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -16,11 +17,11 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/post/result_range.h"
-#include "vykorvane/post/view_sharing.h"
+#include "vykorvane/view/view_sharing.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/result_legend_layout.h"
 

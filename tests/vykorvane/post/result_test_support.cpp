@@ -6,7 +6,7 @@
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/result_loading.h"
 
 namespace {

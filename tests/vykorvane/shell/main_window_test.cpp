@@ -256,14 +256,6 @@ std::vector<FoundItem> walk_menu_bar() {
     return found;
 }
 
-// The message a status bar shows.
-std::string status_text(GtkWidget* bar) {
-    GtkWidget* area = gtk_statusbar_get_message_area(GTK_STATUSBAR(bar));
-    for (GtkWidget* child : children_of(area))
-        if (GTK_IS_LABEL(child)) return gtk_label_get_text(GTK_LABEL(child));
-    return "<no label>";
-}
-
 GtkWidget* find_image(GtkWidget* widget) {
     if (GTK_IS_IMAGE(widget)) return widget;
     if (!GTK_IS_CONTAINER(widget)) return nullptr;
@@ -307,14 +299,8 @@ protected:
     // The window is built inside an installation tree, so the icons load by their
     // relative paths.
     void build(int language) {
-        fs::create_directories(root.file("bin/linux64"));
-        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
-        g_language = language;
-        reset_display_settings();
-        g_draw_area_width = 600;
-        g_draw_area_height = 500;
-        reset_camera();
+        lay_out_installation(root.path(), VYK_ICON_DIR);
+        reset_window_state(language);
         ASSERT_TRUE(build_main_window());
     }
 
@@ -623,12 +609,8 @@ TEST_F(MainWindow, GlAreaFollowsResizesAndRedrawsInTheBackgroundColour) {
 }
 
 TEST_F(MainWindow, ADepthBufferTheDisplayCannotGiveBuildsNoWindowAroundAGreyPage) {
-    fs::create_directories(root.file("bin/linux64"));
-    fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-    ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
-    reset_display_settings();
-    g_draw_area_width = 600;
-    g_draw_area_height = 500;
+    lay_out_installation(root.path(), VYK_ICON_DIR);
+    reset_window_state(language_english);
     const int kept = g_gl_attributes[gl_depth_size_index];
     // No visual of the virtual display offers more than 32 depth bits.
     g_gl_attributes[gl_depth_size_index] = 64;

@@ -15,6 +15,14 @@
 #include "vykorvane/conditions/gui/condition_panel.h"
 #include "vykorvane/mesh/gui/free_mesher_panel.h"
 #include "vykorvane/model/management_keys.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/conditions/gui/thermal_panel.h"
+#include "vykorvane/mesh/gui/mapped_mesher_panel.h"
+#include "vykorvane/mesh/gui/mesh_check.h"
+#include "vykorvane/shell/material_commands.h"
+#include "vykorvane/shell/node_results_command.h"
+#include "vykorvane/shell/structure_commands.h"
+#include "vykorvane/structure/gui/creation_panels.h"
 
 #include <gtest/gtest.h>
 
@@ -112,10 +120,7 @@ protected:
         // The window size the installation ships.
         write_text_file("vyk.fcd", read_text_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd"));
         ASSERT_EQ(read_display_settings_file(), 0);
-        const std::string project = install.make_folder("project");
-        write_text_file(project + "/vykmanage.txt",
-                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
-        write_text_file(project + "/vyki1.txt", cube_structure);
+        const std::string project = install.make_project("project", cube_structure);
         ASSERT_EQ(set_project_folder(0, project), 0);
         ASSERT_EQ(load_project_structure(), 0);
     }
@@ -361,5 +366,253 @@ TEST_F(PanelFit, TheMeshersTextsLeaveTheWindowAndThePostprocessorPanelInPlace) {
     }
     g_language = language_english;
 }
+
+// The open project becomes the example `name` of the installation.
+void use_example(const std::string& name) {
+    for (const auto& entry : fs::directory_iterator(std::string(VYK_SOURCE_DIR) + "/examples/" + name))
+        fs::copy_file(entry.path(), g_project_dir + "/" + entry.path().filename().string(),
+                      fs::copy_options::overwrite_existing);
+    ASSERT_EQ(load_project_structure(), 0);
+}
+
+// Every widget below `root` that is drawn now, the toolkit's own parts (a list's
+// column headers, a combo box's button) included.
+void collect_drawn(GtkWidget* widget, std::vector<GtkWidget*>& found) {
+    if (!GTK_WIDGET_DRAWABLE(widget)) return;
+    found.push_back(widget);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer list) { collect_drawn(child, *static_cast<std::vector<GtkWidget*>*>(list)); },
+            &found);
+}
+
+std::vector<GtkWidget*> drawn_below(GtkWidget* root) {
+    std::vector<GtkWidget*> found;
+    collect_drawn(root, found);
+    return found;
+}
+
+std::string described(GtkWidget* widget) {
+    std::string text;
+    if (GTK_IS_LABEL(widget))
+        text = gtk_label_get_text(GTK_LABEL(widget));
+    else if (GTK_IS_BUTTON(widget) && !label_texts(widget).empty())
+        text = label_texts(widget)[0];
+    return std::string(G_OBJECT_TYPE_NAME(widget)) + " \"" + text + "\"";
+}
+
+// Why a user cannot read `widget` whole without scrolling sideways, or empty: it
+// stands beyond the columns that the window and the scrolled windows around it
+// show, a button is narrower than its face, or a label's text is wider or taller
+// than the label or shortened to an ellipsis.
+std::string unreadable(GtkWidget* widget, int window_width) {
+    const Rect r = in_window(widget);
+    const Rect room = visible_columns(widget, window_width);
+    if (r.x < room.x || r.x + r.width > room.x + room.width)
+        return described(widget) + " spans columns " + std::to_string(r.x) + ".." + std::to_string(r.x + r.width) +
+            ", the view shows " + std::to_string(room.x) + ".." + std::to_string(room.x + room.width);
+    if (GTK_IS_BUTTON(widget)) {
+        GtkRequisition wanted;
+        gtk_widget_size_request(widget, &wanted);
+        if (wanted.width > r.width)
+            return described(widget) + " wants " + std::to_string(wanted.width) + " px, has " + std::to_string(r.width);
+    }
+    if (GTK_IS_LABEL(widget)) {
+        PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(widget));
+        PangoRectangle text;
+        pango_layout_get_pixel_extents(layout, nullptr, &text);
+        gint xpad = 0, ypad = 0;
+        gtk_misc_get_padding(GTK_MISC(widget), &xpad, &ypad);
+        if (pango_layout_is_ellipsized(layout)) return described(widget) + " is shortened to an ellipsis";
+        if (text.width > r.width - 2 * xpad || text.height > r.height - 2 * ypad)
+            return described(widget) + " needs " + std::to_string(text.width) + "x" + std::to_string(text.height) +
+                " px, has " + std::to_string(r.width) + "x" + std::to_string(r.height);
+    }
+    return {};
+}
+
+class EveryPanelFits : public PanelFit, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        PanelFit::SetUp();
+        g_language = GetParam();
+        // As in the program: a panel that asks for the window to be shown again is
+        // shown with all its parts.
+        UserInterface ui = user_interface();
+        ui.show_main_window_again = [] {
+            if (g_main_window) gtk_widget_show_all(g_main_window);
+        };
+        install_user_interface(ui);
+    }
+    void TearDown() override {
+        PanelFit::TearDown();
+        g_language = language_english;
+    }
+};
+
+// Each panel and page of the main window, opened as a user opens it, in the window the
+// installation ships, in either language: every label and button stands inside the
+// columns shown and shows its text whole, no panel scrolls sideways, and the window
+// keeps its width.
+TEST_P(EveryPanelFits, InTheShippedWindowWithoutScrollingSideways) {
+    // The material pages list the starter database.
+    fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
+    const auto with_loadcase = [] {
+        write_text_file(g_project_dir + "/vyki2.txt", "0 1 0 0 0 0 case_1\n");
+        write_text_file(g_project_dir + "/vyki5.txt", "0 1 case_1\n");
+        set_manage_value("LOADCASE", "1");
+        // The list's label then names the case to calculate.
+        set_manage_value("LOADSELECT", "1");
+    };
+    const auto preprocessor_with_loadcase = [with_loadcase] {
+        with_loadcase();
+        show_preprocessor_panel();
+        process_events();
+        choose_loadcase_row(1);
+    };
+    const auto free_mesher_with = [](const char* mesher) {
+        return [mesher] {
+            write_text_file(g_project_dir + "/vyki1_stl.txt", read_text_file(g_project_dir + "/vyki1.txt"));
+            write_text_file(g_project_dir + "/vyki1mesh.txt", read_text_file(g_project_dir + "/vyki1.txt"));
+            show_preprocessor_panel();
+            start_free_mesher(nullptr, nullptr);
+            process_events();
+            ASSERT_NE(current_tool_panel(), nullptr);
+            select_tree_row(free_mesher_widgets().list, mesher);
+            // The earlier mesh taken again shows the statistics and the mesher's credits.
+            load_previous_mesh();
+        };
+    };
+    const auto last_page = [] {
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
+                                      gtk_notebook_get_n_pages(GTK_NOTEBOOK(g_main_notebook)) - 1);
+    };
+    const struct Row {
+        const char* name;
+        std::function<void()> open;
+    } rows[] = {
+        {"Import/Export panel", [] { show_import_export_panel(); }},
+        {"Preprocessor panel with its load cases", preprocessor_with_loadcase},
+        {"Preprocessor panel beside the constraint panel",
+         [preprocessor_with_loadcase] {
+             preprocessor_with_loadcase();
+             show_boundary_condition_panel(nullptr, nullptr);
+             ASSERT_NE(condition_panel_widgets().panel, nullptr);
+         }},
+        {"Load-case panel",
+         [with_loadcase] {
+             with_loadcase();
+             on_toolbar_constraints_panel(nullptr, nullptr);
+         }},
+        {"Thermal constraint panel", [] { show_thermal_condition_panel(nullptr, nullptr); }},
+        {"Creation of rods and beams: nodes",
+         [] {
+             use_example("crane");
+             show_preprocessor_panel();
+             open_rod_beam_creation(nullptr, nullptr);
+         }},
+        {"Creation of rods and beams: elements",
+         [] {
+             use_example("crane");
+             show_preprocessor_panel();
+             open_rod_beam_creation(nullptr, nullptr);
+             process_events();
+             GtkWidget* elements = find_button(current_tool_panel(), in_language("Elemente", "elements"));
+             ASSERT_NE(elements, nullptr);
+             gtk_button_clicked(GTK_BUTTON(elements));
+         }},
+        {"Free mesher with the statistics of TetGen", free_mesher_with("Tetgen")},
+        {"Free mesher with the statistics of NETGEN", free_mesher_with("Netgen")},
+        {"Mapped mesher",
+         [] {
+             show_preprocessor_panel();
+             start_mapped_mesher(nullptr, nullptr);
+         }},
+        {"Mesh check", [] { show_mesh_check_dialog(nullptr, nullptr); }},
+        {"Element parameter page",
+         [last_page] {
+             use_example("crane");
+             on_open_element_parameter_page(nullptr, nullptr);
+             last_page();
+         }},
+        {"Material database page",
+         [last_page] {
+             on_show_material_database(nullptr, nullptr);
+             last_page();
+         }},
+        {"Material assignment page",
+         [last_page] {
+             on_show_material_assignment(nullptr, nullptr);
+             last_page();
+         }},
+        {"Solver page",
+         [] {
+             use_cantilever_with_results();
+             show_solver_page();
+         }},
+        {"Postprocessor panel",
+         [] {
+             use_cantilever_with_results();
+             show_postprocessor_panel();
+         }},
+        {"Statistics page of the postprocessor",
+         [last_page] {
+             use_cantilever_with_results();
+             show_postprocessor_panel();
+             ASSERT_NE(g_statistics_page, nullptr);
+             last_page();
+         }},
+        {"Node results panel beside the postprocessor panel",
+         [] {
+             use_cantilever_with_results();
+             show_postprocessor_panel();
+             show_node_results_panel(nullptr, nullptr);
+             ASSERT_NE(current_tool_panel(), nullptr);
+         }},
+    };
+    int number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each panel opens on a project of its own: the one-hexahedron cube.
+        const std::string project = install.make_project("project_" + std::to_string(++number), cube_structure);
+        ASSERT_EQ(set_project_folder(0, project), 0);
+        ASSERT_EQ(load_project_structure(), 0);
+        ASSERT_TRUE(build_main_window());
+        int width = 0, height = 0;
+        gtk_window_get_default_size(GTK_WINDOW(g_main_window), &width, &height);
+        row.open();
+        process_events();
+        GtkRequisition wanted;
+        gtk_widget_size_request(g_main_window, &wanted);
+        EXPECT_LE(wanted.width, width) << "the window asks to grow";
+        EXPECT_LE(g_main_window->allocation.width, width) << "the window grew";
+        const std::vector<GtkWidget*> drawn = drawn_below(g_notebook_scroller);
+        int texts = 0;
+        for (GtkWidget* widget : drawn) {
+            if (GTK_IS_SCROLLED_WINDOW(widget)) {
+                GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(widget));
+                const std::vector<std::string> inside = label_texts(widget);
+                EXPECT_FALSE(bar && GTK_WIDGET_VISIBLE(bar))
+                    << "a scrolled window of " << in_window(widget).width << " px scrolls sideways over \""
+                    << (inside.empty() ? "" : inside[0]) << "\" ...";
+            }
+            if (!GTK_IS_LABEL(widget) && !GTK_IS_BUTTON(widget)) continue;
+            ++texts;
+            const std::string fault = unreadable(widget, width);
+            EXPECT_TRUE(fault.empty()) << fault;
+        }
+        EXPECT_GT(texts, 5);
+        close_tool_panel();
+        remove_side_panel();
+        gtk_widget_destroy(g_main_window);
+        process_events();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, EveryPanelFits, ::testing::Values(language_german, language_english),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == language_german ? "German" : "English");
+                         });
 
 }  // namespace

@@ -2,7 +2,6 @@
 // this process under the virtual display.
 #include "dialog_test_support.h"
 #include "temp_folder.h"
-#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/post/gui/postprocessor_panel.h"
@@ -17,7 +16,6 @@
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/shell/text_viewers.h"
-#include "vykorvane/view/camera.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/widgets/status_bars.h"
 
@@ -26,7 +24,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -38,8 +35,6 @@ std::string tip_of(GtkWidget* widget) {
     return tip && tip->tip_text ? tip->tip_text : "";
 }
 
-std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
-
 class SideShell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -49,18 +44,11 @@ protected:
     }
 
     void build(int language, int imp = 0, int view = 0, int pre = 0) {
-        fs::create_directories(root.file("bin/linux64"));
-        if (!fs::exists(root.file("ico"))) fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
-        g_language = language;
+        lay_out_installation(root.path(), VYK_ICON_DIR);
+        reset_window_state(language);
         g_toolbar_imp = imp;
         g_toolbar_view = view;
         g_toolbar_pre = pre;
-        reset_display_settings();
-        g_draw_area_width = 600;
-        g_draw_area_height = 500;
-        reset_camera();
-        reset_project_paths();
         g_project_dir = root.path();
         g_simulation_type = simulation_linear_strength;
         ASSERT_TRUE(build_main_window());

@@ -35,14 +35,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
 
 // Fills the dialog's entries in order, then answers.
 DialogAnswer fill(std::vector<std::string> texts, gint response = GTK_RESPONSE_OK) {
@@ -78,9 +75,7 @@ protected:
     }
 
     void SetUp() override {
-        fs::create_directories(root.file("bin/linux64"));
-        if (!fs::exists(root.file("ico"))) fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
+        lay_out_installation(root.path(), VYK_ICON_DIR);
         set_up_view_model();
         MeshText plate;
         // 2 x 2 plate of 8-node quadrilaterals: corners 1 2 3 / 4 5 6 / 7 8 9, node 3 far
@@ -93,13 +88,8 @@ protected:
         plate.element(8, {4, 5, 8, 7, 18, 19, 20, 21});
         plate.element(8, {5, 6, 9, 8, 22, 23, 24, 25});
         ASSERT_EQ(load_structure(plate.text()), 0);
-        g_language = language_english;
+        reset_window_state(language_english);
         g_toolbar_imp = g_toolbar_view = g_toolbar_pre = flag_off;
-        reset_display_settings();
-        g_draw_area_width = 600;
-        g_draw_area_height = 500;
-        reset_camera();
-        reset_project_paths();
         g_project_dir = root.path();
         g_simulation_type = simulation_linear_strength;
         g_label_mode = label_none;

@@ -143,10 +143,7 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        project = install.make_folder("project");
-        write_text_file(project + "/vyki1.txt", flipped_structure);
-        write_text_file(project + "/vykmanage.txt",
-                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
+        project = install.make_project("project", flipped_structure);
         ASSERT_EQ(set_project_folder(0, project), 0);
         ASSERT_EQ(load_project_structure(), 0);
         ASSERT_TRUE(build_main_window());

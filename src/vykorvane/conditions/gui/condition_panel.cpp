@@ -18,7 +18,6 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -188,6 +187,8 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     attach_cell(selection, gtk_label_new(in_language("Knotenauswahl:", "Nodeselection:")), 0, 0);
     attach_cell(selection, gtk_label_new(in_language("Winkel [\xc2\xb0]", "Angle [\xc2\xb0]")), 0, 1);
     g_widgets.angle = gtk_entry_new();
+    // An angle and a node number: short entries keep the panel inside its place.
+    gtk_entry_set_width_chars(GTK_ENTRY(g_widgets.angle), 8);
     gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");
     gtk_widget_set_sensitive(g_widgets.angle, g_surface_view_state == surface_view_surface);
     attach_cell(selection, g_widgets.angle, 1, 1);
@@ -213,6 +214,7 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_box_pack_start(GTK_BOX(view), gtk_label_new(padded(in_language("Knoten:", "Node:"), 33).c_str()), FALSE, FALSE,
                        2);
     g_widgets.node = gtk_entry_new();
+    gtk_entry_set_width_chars(GTK_ENTRY(g_widgets.node), 8);
     gtk_entry_set_text(GTK_ENTRY(g_widgets.node), "--");
     gtk_box_pack_start(GTK_BOX(view), g_widgets.node, FALSE, FALSE, 2);
 
@@ -229,8 +231,15 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     for (GtkWidget* b : {g_widgets.apply, g_widgets.save, g_widgets.cancel})
         gtk_box_pack_start(GTK_BOX(actions), b, FALSE, FALSE, 2);
 
+    // The node selection stands above the view: the four groups side by side are wider
+    // than the place beside the Preprocessor panel at the window's shipped size.
+    GtkWidget* selection_and_view = gtk_vbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(selection_and_view), selection, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(selection_and_view), gtk_hseparator_new(), FALSE, FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(selection_and_view), view, FALSE, FALSE, 0);
+
     GtkWidget* row = gtk_hbox_new(FALSE, 0);
-    for (GtkWidget* group : {conditions, selection, view, actions}) {
+    for (GtkWidget* group : {conditions, selection_and_view, actions}) {
         gtk_box_pack_start(GTK_BOX(row), group, FALSE, FALSE, 2);
         gtk_box_pack_start(GTK_BOX(row), gtk_vseparator_new(), FALSE, FALSE, 2);
     }

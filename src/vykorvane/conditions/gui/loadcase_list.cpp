@@ -4,13 +4,13 @@
 #include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/loadcase_dialogs.h"
+#include "vykorvane/conditions/loadcase_rows.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/postprocessor_choice.h"
 #include "vykorvane/view/gui/gl_area.h"
 
 #include <vector>

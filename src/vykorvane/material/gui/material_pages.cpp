@@ -63,6 +63,15 @@ enum ListColumn { col_name, col_short, col_designation, col_notice, col_number, 
 
 void push(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 
+// The lines that say a material of the database is chosen, on its page and on the
+// assignment page; they go with the material.
+std::string chosen_on_database_page(const std::string& name) {
+    return "Material: " + name + in_language(" selektiert", " selected");
+}
+std::string chosen_on_assignment_page(const std::string& name) {
+    return "Material " + name + in_language(" selektiert.", " selected.");
+}
+
 const std::string& data_folder() { return material_session().data_folder; }
 
 // true when `count` passes a limit of the arrays the program was started with.
@@ -322,7 +331,7 @@ void on_material_row_selected(GtkTreeSelection*, gpointer) {
     long number = 0;
     std::string name;
     if (!selected_database_row(g_db.list, number, name)) return;
-    push("Material: " + name + in_language(" selektiert", " selected"));
+    push(chosen_on_database_page(name));
     g_law_index = g_db.law_combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(g_db.law_combo)) : 0;
     choose_material(number);
     build_parameter_frames(true);
@@ -365,6 +374,8 @@ void on_material_delete_clicked(GtkWidget*, gpointer) {
     if (g_chosen_number == number) choose_material(0);
     rebuild_after_list_change();
     if (g_assign.page) rebuild_assignment_page();
+    for (const std::string& said : {chosen_on_database_page(name), chosen_on_assignment_page(name)})
+        withdraw_status_text(said);
     user_interface().redraw_main_view();
 }
 
@@ -816,7 +827,8 @@ void on_assignment_close_clicked(GtkWidget*, gpointer);
 
 GtkWidget* build_assignment_db_list() {
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
-    gtk_widget_set_size_request(column, 500, 500);
+    // As wide as the list of assignments below it; its own scroll bar shows the rest.
+    gtk_widget_set_size_request(column, -1, 250);
     g_assign_material_chosen = false;
     bool readable = false;
     const std::vector<MaterialEntry> entries = database_entries(readable);
@@ -935,14 +947,18 @@ void build_assignment_columns() {
     g_assign_db_info = MaterialInfoBlock{};
     g_assign_row_info = MaterialInfoBlock{};
     g_assign.database_list = g_assign.assignment_list = nullptr;
+    // The database list stands above the list of assignments, the controls beside
+    // both: the three side by side are wider than the window's shipped size.
+    GtkWidget* lists = gtk_vbox_new(FALSE, 0);
+    pack(lists, build_assignment_db_list(), 3, TRUE);
+    pack(lists, gtk_hseparator_new());
+    pack(lists, build_assignment_list(), 3, TRUE);
     GtkWidget* row = gtk_hbox_new(FALSE, 0);
-    pack(row, build_assignment_db_list());
+    pack(row, lists, 3, TRUE);
     pack(row, gtk_vseparator_new());
     g_assign_middle = gtk_vbox_new(FALSE, 0);
     pack(g_assign_middle, build_assignment_controls());
     pack(row, g_assign_middle);
-    pack(row, gtk_vseparator_new());
-    pack(row, build_assignment_list(), 3, TRUE);
     GtkWidget* window = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(window), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(window), row);
@@ -1018,7 +1034,7 @@ void on_assignment_db_row_selected(GtkTreeSelection*, gpointer) {
     g_assign_material_chosen = true;
     g_assign_material_name = name;
     g_assign_material_number = number;
-    push("Material " + name + in_language(" selektiert.", " selected."));
+    push(chosen_on_assignment_page(name));
     g_assign_db_info.state = info_to_look_up;
     show_assignment_material_info();
     user_interface().show_main_window();

@@ -34,6 +34,8 @@ double g_mesh_fineness = 0;
 namespace {
 
 FreeMesherWidgets g_widgets;
+constexpr int credit_width = 170;  // pixels a line of the mesher's credits
+constexpr int number_chars = 8;    // characters an entry of a parameter shows
 GtkWidget* g_row = nullptr;
 FreeMesher g_chosen = FreeMesher::tetgen;
 bool g_any_chosen = false;
@@ -88,12 +90,14 @@ void show_parameters(FreeMesher mesher) {
                                       : in_language("Max. Kantenlaenge:", "Max. edgelength:")),
                 0, 1);
     g_widgets.size_entry = new_entry(netgen ? "1000" : "10");
+    gtk_entry_set_width_chars(GTK_ENTRY(g_widgets.size_entry), number_chars);
     attach_cell(table, g_widgets.size_entry, 1, 1);
     guint row = 2;
     if (netgen) {
         attach_cell(table, new_left_label(in_language("Fineness Faktor:  0.0 .. 1.0", "Fineness Factor:  0.0 .. 1.0")),
                     0, 2);
         g_widgets.fineness_entry = new_entry("0.5");
+        gtk_entry_set_width_chars(GTK_ENTRY(g_widgets.fineness_entry), number_chars);
         attach_cell(table, g_widgets.fineness_entry, 1, 2);
         row = 3;
     }
@@ -152,18 +156,19 @@ void show_statistics(FreeMesher mesher) {
         std::string(in_language("Anzahl an Elementen: ", "number of elements: ")) + std::to_string(g_element_count);
     for (const std::string* text : {&nodes, static_cast<const std::string*>(&type), &elements})
         pack(left, new_left_label(text->c_str()), 3);
+    // The credits are broken into short lines: in one line each they push the panel
+    // beyond the window's shipped width.
+    const auto credit = [](const char* text) { return new_wrapped_label(text, credit_width); };
     GtkWidget* right = gtk_vbox_new(FALSE, 1);
     pack(right, gtk_label_new(" "), 0);
-    pack(right,
-         new_left_label(in_language("\n Die Netzerstellung erfolgte mit dem", "\n The meshgeneration was to be made")),
+    pack(right, credit(in_language("\n Die Netzerstellung erfolgte mit dem", "\n The meshgeneration was to be made")),
          3);
     if (mesher == FreeMesher::netgen) {
-        pack(right, new_left_label(in_language("freien Netzgenerator NETGEN von", "with NETGEN by")), 3);
-        pack(right, new_left_label("Joachim Schoeberl (TU Wien)"), 3);
+        pack(right, credit(in_language("freien Netzgenerator NETGEN von", "with NETGEN by")), 3);
+        pack(right, credit("Joachim Schoeberl (TU Wien)"), 3);
     } else {
-        pack(right,
-             new_left_label(in_language("freien Netzgenerator TetGen von", "with TetGen by Hang Si (WIAS Berlin)")), 3);
-        pack(right, new_left_label(in_language("Hang Si (WIAS Berlin)", " ")), 3);
+        pack(right, credit(in_language("freien Netzgenerator TetGen von", "with TetGen by Hang Si (WIAS Berlin)")), 3);
+        pack(right, credit(in_language("Hang Si (WIAS Berlin)", " ")), 3);
     }
     g_widgets.statistics = gtk_hbox_new(FALSE, 10);
     pack(g_widgets.statistics, left, 3);

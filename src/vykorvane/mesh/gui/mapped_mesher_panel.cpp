@@ -34,6 +34,7 @@ MappedMesherWidgets g_w;
 std::vector<MeshRuleText> g_rules;
 int g_selected_rule = -1;
 int g_remembered[4] = {0, 0, 0, 0};  // target, division x, y, z
+constexpr int number_chars = 8;      // characters an element number or count entry shows
 
 const char* const target_types[] = {"", "1", "10", "7", "8", "20", "19", "21"};
 const char* const divisions[] = {"", "E", "L", "l"};
@@ -185,6 +186,8 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
     attach_cell(table, new_left_label(in_language("Bis", "Till")), 0, 1);
     g_w.from = gtk_entry_new();
     g_w.till = gtk_entry_new();
+    gtk_entry_set_width_chars(GTK_ENTRY(g_w.from), number_chars);
+    gtk_entry_set_width_chars(GTK_ENTRY(g_w.till), number_chars);
     attach_cell(table, g_w.from, 1, 0);
     attach_cell(table, g_w.till, 1, 1);
     pack(range, table, 0);
@@ -192,6 +195,26 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
          new_command_button("../../ico/alle_elemente_12.png", "Alle Elemente", "All elements",
                             "Alle Elemente auswaehlen", "Choose all elements", G_CALLBACK(on_mesh_rule_all_elements)),
          0);
+    // The rule buttons stand below the range: at the end of the row they stood beyond
+    // the window's shipped width, behind the rule table.
+    pack(range, gtk_hseparator_new(), 5);
+    pack(range,
+         new_command_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Vernetzungsregel hinzufuegen",
+                            "Add mesh rule", G_CALLBACK(on_mesh_rule_add)),
+         1);
+    pack(range,
+         new_command_button("../../ico/minus_12.png", "Loeschen", "Delete", "Selektierte Vernetzungsregel loeschen",
+                            "Delete selected mesh rule", G_CALLBACK(on_mesh_rule_delete)),
+         1);
+    pack(range, gtk_vseparator_new(), 5);
+    pack(range,
+         new_command_button("../../ico/netzerstellen_12.png", "Netz erstellen", "Create mesh",
+                            "Vernetzungsregeln durchfuehren", "Create mesh ", G_CALLBACK(on_mapped_mesh_create)),
+         1);
+    pack(range,
+         new_command_button("../../ico/schliessen_12.png", "Schliessen", "Close", "Abbrechen und schliessen",
+                            "Cancel and close", G_CALLBACK(on_mapped_mesher_close)),
+         1);
     pack(row, range, 0);
     pack(row, gtk_vseparator_new(), 5);
 
@@ -216,6 +239,7 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
         attach_cell(t, new_left_label(in_language(headings[d][0], headings[d][1])), 0, 0);
         attach_cell(t, new_left_label(in_language("Anzahl:", "Number:")), 1, 0);
         g_w.count[d] = gtk_entry_new();
+        gtk_entry_set_width_chars(GTK_ENTRY(g_w.count[d]), number_chars);
         attach_cell(t, g_w.count[d], 2, 0);
         attach_cell(t, new_left_label(in_language("Unterteilung: ", "Division: ")), 1, 1);
         g_w.division[d] = division_combo(0);
@@ -233,34 +257,15 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
     g_signal_connect(G_OBJECT(selection), "changed", G_CALLBACK(on_mesh_rule_selected), nullptr);
     fill_rule_table();
     pack(row, scrolled(g_w.rule_table, 200), 0);
-    pack(row, gtk_vseparator_new(), 5);
-
-    GtkWidget* buttons = gtk_vbox_new(FALSE, 0);
-    pack(buttons,
-         new_command_button("../../ico/plus_12.png", "Hinzufuegen", "Add", "Vernetzungsregel hinzufuegen",
-                            "Add mesh rule", G_CALLBACK(on_mesh_rule_add)),
-         1);
-    pack(buttons,
-         new_command_button("../../ico/minus_12.png", "Loeschen", "Delete", "Selektierte Vernetzungsregel loeschen",
-                            "Delete selected mesh rule", G_CALLBACK(on_mesh_rule_delete)),
-         1);
-    pack(buttons, gtk_vseparator_new(), 5);
-    pack(buttons,
-         new_command_button("../../ico/netzerstellen_12.png", "Netz erstellen", "Create mesh",
-                            "Vernetzungsregeln durchfuehren", "Create mesh ", G_CALLBACK(on_mapped_mesh_create)),
-         1);
-    pack(buttons,
-         new_command_button("../../ico/schliessen_12.png", "Schliessen", "Close", "Abbrechen und schliessen",
-                            "Cancel and close", G_CALLBACK(on_mapped_mesher_close)),
-         1);
-    pack(row, buttons, 0);
 
     GtkWidget* column = gtk_vbox_new(FALSE, 0);
     pack(column, gtk_hseparator_new(), 4);
     pack(column, row, 0);
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-    gtk_widget_set_size_request(scroller, 200, 240);
+    // The panel fits the window's width and scrolls up and down only: a button off to
+    // the side is one nobody finds.
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_widget_set_size_request(scroller, -1, 240);
     gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(scroller), column);
     gtk_box_pack_start(GTK_BOX(panel), scroller, TRUE, TRUE, 0);
     user_interface().show_main_window();

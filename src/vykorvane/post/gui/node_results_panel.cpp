@@ -14,6 +14,7 @@
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/node_information.h"
 #include "vykorvane/view/gui/selection_popup.h"
+#include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/widgets/panel_parts.h"
@@ -25,6 +26,8 @@ namespace {
 
 // The entry of the panel shown at the moment (every build makes a new one).
 GtkWidget* g_node_results_entry = nullptr;
+
+constexpr int node_column_width = 130;  // pixels of the node entry's heading
 
 // Whether the last build found the chosen case's displacements; without them the
 // table and the export leave the displacements out rather than show zeros.
@@ -115,8 +118,12 @@ void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
     GtkWidget* export_csv = panel_button("../../ico/csv_12.png", "Export->csv",
                                          in_language("Liste als csv exportieren", "Export list as csv format"),
                                          G_CALLBACK(on_node_results_export_csv), panel);
-    GtkWidget* label = gtk_label_new(in_language("Manuelle Knotenauswahl:", "Manual node selection:"));
+    // The column of the node entry stays narrow, so that the panel fits beside the
+    // postprocessor panel: its heading takes two lines, the entry a node number.
+    GtkWidget* label =
+        new_wrapped_label(in_language("Manuelle Knotenauswahl:", "Manual node selection:"), node_column_width);
     g_node_results_entry = gtk_entry_new();
+    gtk_entry_set_width_chars(GTK_ENTRY(g_node_results_entry), 8);
     gtk_entry_set_text(GTK_ENTRY(g_node_results_entry), "0");
     g_object_add_weak_pointer(G_OBJECT(g_node_results_entry), reinterpret_cast<gpointer*>(&g_node_results_entry));
 

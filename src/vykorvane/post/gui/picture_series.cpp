@@ -22,6 +22,7 @@
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <GL/gl.h>
 #include <gtkgl/gtkglarea.h>
@@ -115,6 +116,7 @@ bool render_picture(GtkWidget* area, int& width, int& height) {
         draw_node_band_faces();
         glDisable(GL_POLYGON_OFFSET_FILL);
         draw_aux_mesh_overlay();
+        draw_node_band_lines();
     } else {
         draw_aux_structure(mode);
         if (mode == display_shaded && g_constraints_shown == constraints_shown) {

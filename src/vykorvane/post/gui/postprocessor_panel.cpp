@@ -1,5 +1,6 @@
 #include "vykorvane/post/gui/postprocessor_panel.h"
 
+#include "vykorvane/conditions/loadcase_rows.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"

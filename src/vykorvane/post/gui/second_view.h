@@ -4,7 +4,7 @@
 // project closes. The display-mode sharing of the two views is in view_sharing.h.
 #pragma once
 
-#include "vykorvane/post/view_sharing.h"
+#include "vykorvane/view/view_sharing.h"
 
 #include <gtk/gtk.h>
 

@@ -4,6 +4,7 @@
 #include "formats/reader_stream.h"
 #include "platform/atomic_file.h"
 
+#include "vykorvane/conditions/loadcase_rows.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
@@ -21,6 +22,7 @@
 #include "vykorvane/view/gui/gl_text.h"
 #include "vykorvane/view/gui/logo_drawing.h"
 #include "vykorvane/view/logo_bitmap.h"
+#include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/widgets/dialog_support.h"

@@ -10,7 +10,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/post/gui/aux_view_drawing.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/gui/second_view.h"
 #include "vykorvane/post/temperature_results.h"
 #include "vykorvane/view/condition_symbol_rules.h"
@@ -255,7 +255,7 @@ void draw_thermal_condition_points() {
     const std::vector<ThermalConditionLine> conditions = conditions_in_model();
     const ThermalConditionColours colours = condition_colours(conditions);
     double bounds[6];
-    drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);
+    current_drawn_node_bounds(bounds);
     const double x_extent = g_node_count > 0 ? bounds[1] - bounds[0] : 0.0;
     glPointSize(usable_point_size(g_constraint_symbol_size * x_extent * g_fazoo));
     glBegin(GL_POINTS);
@@ -329,6 +329,7 @@ bool render_temperature_view(GtkWidget* area) {
         draw_temperature_bands();
         glDisable(GL_POLYGON_OFFSET_FILL);
         draw_aux_mesh_overlay();
+        draw_node_band_lines_all();
     }
     // A Ctrl+click in the page picks where this pass draws the targets.
     record_pass_matrices(g_temperature_view_pass);

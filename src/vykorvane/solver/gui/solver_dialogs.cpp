@@ -11,6 +11,7 @@
 #include "vykorvane/solver/solver_options.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/modal.h"
+#include "vykorvane/widgets/status_bars.h"
 
 #include <vector>
 
@@ -146,7 +147,8 @@ void show_advanced_solver_options(GtkWidget* /*widget*/, gpointer /*data*/) {
 }
 
 int show_simulation_type_dialog() {
-    user_interface().push_status_text(in_language("Simulationsart waehlen", "choose simulationtype"));
+    const char* choose = in_language("Simulationsart waehlen", "choose simulationtype");
+    user_interface().push_status_text(choose);
     GtkWidget* dialog = new_dialog(in_language("Simulationsart", "simulationtype"), "../../ico/orvane.png");
 
     const std::vector<int> offered = dialog_simulation_types();
@@ -177,10 +179,13 @@ int show_simulation_type_dialog() {
         if (folder.empty()) folder = start;
         if (type < 1) {
             // Nothing chosen: the project keeps its type.
-            user_interface().push_status_text(in_language("Simulationsart waehlen", "choose simulationtype"));
+            user_interface().push_status_text(choose);
         } else {
             const int result = apply_simulation_type(folder, type);
-            if (result == 0 || result == 3) g_simulation_type = type;
+            if (result == 0 || result == 3) {
+                g_simulation_type = type;
+                withdraw_status_text(choose);
+            }
             // 2: apply_simulation_type said why the project could not be copied.
             if (result == 3)
                 user_interface().push_status_text(

@@ -13,6 +13,7 @@
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/widgets/panel_parts.h"
+#include "vykorvane/widgets/status_bars.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -312,15 +313,17 @@ GtkWidget* new_question_list(const std::vector<int>& offered, bool dialog_texts)
     for (int type : offered) {
         const char* text = simulation_type_question_text(type);
         // The dialog of its own spells the static-temperature type differently.
-        if (dialog_texts && type == 4 && g_language != language_german) text = "Static temperature analysis";
+        if (dialog_texts && type == simulation_static_temperature && g_language != language_german)
+            text = "Static temperature analysis";
         texts.emplace_back(text);
     }
     return new_text_combo(texts);
 }
 
 void ask_for_simulation_type(bool dialog_texts) {
-    user_interface().push_status_text(in_language("Keine Simulationsart gewaehlt -> Solver Parameter angeben",
-                                                  "No simulationtype chosen -> check solver parameter "));
+    const char* not_chosen = in_language("Keine Simulationsart gewaehlt -> Solver Parameter angeben",
+                                         "No simulationtype chosen -> check solver parameter ");
+    user_interface().push_status_text(not_chosen);
     GtkWidget* dialog = gtk_dialog_new_with_buttons(in_language("Solver - Parameter", "Solver - parameters"),
                                                     dialog_parent(), GTK_DIALOG_MODAL, GTK_STOCK_OK, GTK_RESPONSE_OK,
                                                     GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
@@ -334,6 +337,7 @@ void ask_for_simulation_type(bool dialog_texts) {
     if (response == GTK_RESPONSE_OK) {
         const int type = simulation_type_for_question_entry(offered, gtk_combo_box_get_active(GTK_COMBO_BOX(list)));
         g_simulation_type = type < 0 ? 0 : type;
+        if (g_simulation_type != simulation_not_chosen) withdraw_status_text(not_chosen);
         user_interface().redraw_main_view();
     } else if (response == GTK_RESPONSE_CANCEL) {
         user_interface().redraw_main_view();

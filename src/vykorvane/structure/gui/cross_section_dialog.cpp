@@ -50,6 +50,22 @@ const char* profile_picture(int profile) {
     return pictures[profile >= 0 && profile <= 6 ? profile : 0];
 }
 
+// The "0" an applied profile puts into each of its entries stands for nothing typed
+// yet: it is selected when the entry takes the focus, so what the user types replaces
+// it (a typed 20 is 20, never 020). A click places the cursor after the focus came, so
+// the selection follows once the click is handled. A value the user typed is left as it is.
+gboolean select_prefilled_zero(gpointer entry) {
+    if (gtk_widget_has_focus(GTK_WIDGET(entry)) && std::string(gtk_entry_get_text(GTK_ENTRY(entry))) == "0")
+        gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+    g_object_unref(entry);
+    return FALSE;
+}
+
+gboolean on_input_focus_in(GtkWidget* entry, GdkEventFocus*, gpointer) {
+    g_idle_add(select_prefilled_zero, g_object_ref(entry));
+    return FALSE;
+}
+
 GtkWidget* g_picture = nullptr;
 GtkWidget* g_results_heading = nullptr;
 
@@ -133,6 +149,7 @@ GtkWidget* build_content() {
     for (int k = 0; k < cross_section_input_count; ++k) {
         gtk_table_attach_defaults(GTK_TABLE(inputs), gtk_label_new(letters[k]), 0, 1, k, k + 1);
         g_dialog.inputs[k] = gtk_entry_new();
+        g_signal_connect(G_OBJECT(g_dialog.inputs[k]), "focus-in-event", G_CALLBACK(on_input_focus_in), nullptr);
         gtk_widget_set_sensitive(g_dialog.inputs[k], FALSE);
         gtk_table_attach_defaults(GTK_TABLE(inputs), g_dialog.inputs[k], 1, 2, k, k + 1);
     }

@@ -78,7 +78,7 @@ int draw_constraint_points() {
 
 int draw_axis_triad() {
     double bounds[6];
-    drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);
+    current_drawn_node_bounds(bounds);
     if (g_node_count < 1) return 0;
     glBegin(GL_LINES);
     for (const TriadSegment& s : axis_triad_segments(bounds)) {
@@ -93,7 +93,7 @@ int draw_axis_triad() {
 int draw_gauss_points() {
     if (!fits_limit(g_gauss_point_count, allocated_limits().MAXGP)) report_memory_overflow(4);
     double bounds[6];
-    drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);
+    current_drawn_node_bounds(bounds);
     const double x_extent = g_node_count > 0 ? bounds[1] - bounds[0] : 0.0;
     glPointSize(
         std::max(smallest_gauss_point, usable_point_size(gauss_point_size(g_gauss_point_size, x_extent, g_fazoo))));

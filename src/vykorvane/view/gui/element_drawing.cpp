@@ -141,6 +141,24 @@ void draw_shaded(bool filtered) {
     glPopAttrib();
 }
 
+// The line elements alone in their band colours, over lines already drawn where they
+// lie: as wide as the mesh lines and passing the depth test at equal depth, so that
+// the mesh line drawn along a beam or truss is covered by its colours.
+void draw_band_lines(bool filtered, FaceColour colour) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+    glDepthFunc(GL_LEQUAL);
+    glLineWidth(std::max(1.0f, g_hidden_line_width));
+    {
+        PrimitiveRun run;
+        for_each_element(filtered, [&](const DrawnElement& element) {
+            if (is_line_element(element)) emit_faces(element, ElementPass::bands, colour, false, run);
+        });
+    }
+    glPopAttrib();
+}
+
 void emit_outline(const DrawnElement& element) {
     OutlineRun runs[6];
     const int run_count = element_outline(element.type, runs);
@@ -188,6 +206,12 @@ void draw_node_band_faces() { draw_faces(true, ElementPass::bands, FaceColour::n
 void draw_node_band_faces_all() { draw_faces(false, ElementPass::bands, FaceColour::node_bands, false); }
 
 void draw_element_band_faces() { draw_faces(true, ElementPass::bands, FaceColour::element_band, false); }
+
+void draw_node_band_lines() { draw_band_lines(true, FaceColour::node_bands); }
+
+void draw_node_band_lines_all() { draw_band_lines(false, FaceColour::node_bands); }
+
+void draw_element_band_lines() { draw_band_lines(true, FaceColour::element_band); }
 
 void draw_mesh_lines() {
     if (g_mesh_marked_red != flag_on) {

@@ -6,9 +6,10 @@
 // family are those of element_drawing_rules. None of them may be called between
 // glBegin and glEnd.
 //
-// The first five honour the mesh-check filter g_bad_element_filter (1 hides marked
-// elements, 2 shows only them). Counts above their limits end the program through
-// report_memory_overflow (elements 2, connectivity 3, nodes 1).
+// Those before draw_node_labels whose name does not end in _all honour the mesh-check
+// filter g_bad_element_filter (1 hides marked elements, 2 shows only them). Counts
+// above their limits end the program through report_memory_overflow (elements 2,
+// connectivity 3, nodes 1).
 #pragma once
 
 // Lit faces, one normal each (not normalised), no colours: for the shaded display
@@ -25,6 +26,17 @@ void draw_node_band_faces_all();
 // The same faces in the band colour of the element (g_element_band): for flat
 // shading, lighting off.
 void draw_element_band_faces();
+
+// The line elements (beams, trusses) alone, each vertex in the band colour of its node
+// or each line in the band colour of its element, for a result display to draw after
+// its mesh lines: a line has no face for the mesh to lie on, and its mesh line would
+// cover its colours. They set their own GL state (lighting off, smooth shading, the
+// width of g_hidden_line_width and at least 1, depth test GL_LEQUAL, so that they win
+// over the mesh line at the same depth) and restore it.
+void draw_node_band_lines();
+// The same for every element, whatever the mesh-check filter.
+void draw_node_band_lines_all();
+void draw_element_band_lines();
 
 // The faces of the hidden-line pair: hexahedra and wedges with their quadrilaterals.
 // The caller draws them once in polygon mode GL_LINE and once filled with polygon

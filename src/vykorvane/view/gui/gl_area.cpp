@@ -4,8 +4,7 @@
 #include "vykorvane/model/outside_runs.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/result_loading.h"
-#include "vykorvane/post/view_sharing.h"
+#include "vykorvane/view/view_sharing.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/gl_text.h"
@@ -22,6 +21,7 @@ int g_gl_attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1, GDK_GL_GREEN_SIZE,  
 static_assert(sizeof(g_gl_attributes) / sizeof(int) == 11, "the attribute list");
 
 GtkWidget* g_main_gl_widget = nullptr;
+ResultReadingHooks g_result_reading_hooks;
 
 namespace {
 
@@ -43,6 +43,14 @@ bool g_reading = false;
 // A frame found the results not ready and showed the cleared view.
 bool g_frame_waits = false;
 
+bool refresh_results() {
+    return g_result_reading_hooks.refresh_displayed_results && g_result_reading_hooks.refresh_displayed_results();
+}
+
+bool results_ready() {
+    return !g_result_reading_hooks.displayed_results_ready || g_result_reading_hooks.displayed_results_ready();
+}
+
 void run_reading_step() {
     // The step under way redraws when it is done if it changed anything. A view with
     // nothing to draw reads nothing either, as its frame does: the request that gives
@@ -53,7 +61,7 @@ void run_reading_step() {
     take_display_mode_for_view(main_view_number);
     // Any redraw already asked for follows this step; a frame that came too early is
     // drawn again only when something changed, so a missing file ends the round.
-    const bool changed = refresh_displayed_results();
+    const bool changed = refresh_results();
     g_reading = false;
     const bool frame_waits = g_frame_waits;
     g_frame_waits = false;
@@ -105,7 +113,7 @@ bool render_main_view(int width, int height) {
     // A model being filled behind a run box is not drawn half filled.
     if (g_view_draw_state == view_nothing_to_draw || model_being_filled()) return false;
     if (g_extent_state == extent_to_compute) compute_model_extent();
-    if (!displayed_results_ready()) {
+    if (!results_ready()) {
         g_frame_waits = true;
         read_results_before_next_frame();
         return false;

@@ -13,6 +13,21 @@ constexpr int gl_depth_size_index = 8;
 // exists and after the notebook around it is destroyed.
 extern GtkWidget* g_main_gl_widget;
 
+// The result readers stand above the view (post/result_loading.h): the shell installs
+// them before the main window is shown, so the view does not depend on them. Each is
+// called only when set; without them there is nothing to read, the frame draws what
+// the arrays hold and a result chosen in the menu is refused.
+struct ResultReadingHooks {
+    // prepare_displayed_results, and whether it changed what the frame draws.
+    bool (*refresh_displayed_results)() = nullptr;
+    // Whether the frame may draw what the arrays hold, reading nothing.
+    bool (*displayed_results_ready)() = nullptr;
+    // Reads the result a display mode shows before the mode is set; false when it
+    // cannot be read (the reason is said) and the mode stays.
+    bool (*load_result_for_display)(int mode) = nullptr;
+};
+extern ResultReadingHooks g_result_reading_hooks;
+
 // Asks the user interface to redraw the main view (the GTK one invalidates the whole
 // main window, so the GL area gets an expose event), after the reading step. Draws
 // nothing itself, so several requests before the next idle time give one pass.

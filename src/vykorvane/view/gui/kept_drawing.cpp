@@ -514,10 +514,12 @@ void draw_runs(const FaceStream& stream, Runs which) {
 }
 
 // The runs by vertex numbers from the bound index buffer.
-void draw_indexed_runs(const FaceStream& stream) {
+void draw_indexed_runs(const FaceStream& stream, Runs which = Runs::all) {
     for (const FaceRun& run : stream.runs)
-        glDrawElements(gl_mode(run.kind), run.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.first) * sizeof(std::uint32_t)));
+        if (which == Runs::all || (run.kind == PrimitiveKind::lines) == (which == Runs::lines))
+            glDrawElements(
+                gl_mode(run.kind), run.count, GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.first) * sizeof(std::uint32_t)));
 }
 
 // Vertex (and normal) arrays of `slot` bound for the draws that follow; undone by
@@ -773,6 +775,39 @@ void draw_coloured(KeptStream& stream, KeptColours& colours, BandSource source, 
     draw_runs(stream.stream, Runs::all);
 }
 
+// The line runs of the band faces in their band colours, from the same buffers as
+// draw_coloured, in the GL state of draw_band_lines (element_drawing.cpp).
+void draw_band_lines(BandSource source) {
+    KeptFaces& kept = kept_faces(g_shaded, false);
+    KeptStream& stream = kept.faces;
+    if (!has_runs(stream.stream, Runs::lines)) return;
+    const std::uint64_t key = colour_key(source);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+    glDepthFunc(GL_LEQUAL);
+    glLineWidth(std::max(1.0f, g_hidden_line_width));
+    {
+        ArrayScope arrays;
+        if (source == BandSource::nodes && !has_quads(stream.stream)) {
+            const PositionSlot& slot = stream.node_positions();
+            NodeIndexed& form = stream.indexed();
+            update_node_colours(form, key);
+            arrays.positions(slot);
+            arrays.colours(form.colours.buffer);
+            arrays.indices(form.indices);
+            draw_indexed_runs(stream.stream, Runs::lines);
+        } else {
+            const PositionSlot& slot = stream.positions(false);
+            update_colours(stream, kept.colours, source, key);
+            arrays.positions(slot);
+            arrays.colours(kept.colours.buffer);
+            draw_runs(stream.stream, Runs::lines);
+        }
+    }
+    glPopAttrib();
+}
+
 void draw_band_faces(BandSource source) {
     KeptFaces& kept = kept_faces(g_shaded, false);
     const std::uint64_t key = colour_key(source);
@@ -853,8 +888,7 @@ std::vector<char*> g_room_pieces;
 guint g_room_source = 0;
 
 void ask_room(std::size_t frame_bytes) {
-    // Two frames held at once.
-    const std::size_t room = std::min(most_room, 2 * frame_bytes);
+    const std::size_t room = frame_room(frame_bytes);
     // A small model's frames fit in what the heap holds anyway.
     if (room < 4 * room_piece || room <= g_room || mallinfo2().fordblks >= room) return;
     g_room = room;
@@ -891,6 +925,8 @@ gboolean on_room_idle(gpointer /*data*/) {
 }
 
 }  // namespace
+
+std::size_t frame_room(std::size_t frame_bytes) { return std::min(most_room, frame_bytes + frame_bytes / 2); }
 
 void make_room_for_frames(std::size_t frame_bytes) {
     ask_room(frame_bytes);
@@ -930,6 +966,16 @@ void draw_node_band_faces_kept() {
 void draw_element_band_faces_kept() {
     if (!g_kept_on) return draw_element_band_faces();
     draw_band_faces(BandSource::elements);
+}
+
+void draw_node_band_lines_kept() {
+    if (!g_kept_on) return draw_node_band_lines();
+    draw_band_lines(BandSource::nodes);
+}
+
+void draw_element_band_lines_kept() {
+    if (!g_kept_on) return draw_element_band_lines();
+    draw_band_lines(BandSource::elements);
 }
 
 void draw_mesh_edges_kept() {

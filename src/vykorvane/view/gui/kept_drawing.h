@@ -52,15 +52,20 @@ void keep_frame_memory();
 std::size_t heap_bytes_in_use();
 
 // GL (Mesa's llvmpipe) bins each frame into blocks it takes from the heap and frees once
-// the frame is filled. While one frame is filled the next one bins, so two frames' worth
-// may be held at once, whenever the timing of the two happens to give it. The first time
+// the frame is filled, and a step of a turn that chooses anew which faces look towards
+// the viewer hands GL their new list while the old one is still held. The first time
 // the heap grows that far, its pages come fresh from the kernel, a fault each (on a
 // virtual machine tens of microseconds each): the first turn of a large model stutters
 // for a tenth of a second and more. make_room_for_frames grows the heap once and touches
-// it so that it holds room for two frames that hand `frame_bytes` each to GL;
-// keep_frame_memory keeps the room from frame to frame. A room as large or larger made
-// before is not made again.
+// it so that it holds frame_room(frame_bytes), `frame_bytes` being what the frame that
+// built the drawing handed to GL; keep_frame_memory keeps the room from frame to frame.
+// A room as large or larger made before is not made again.
 void make_room_for_frames(std::size_t frame_bytes);
+// One and a half times `frame_bytes`, at most 256 MB. Measured on turns of a million
+// hexahedra, shaded and in hidden lines: with room for one such frame some steps still
+// took 1,700 pages from the kernel, with 1.25 frames none did; twice, as the room once
+// was, left the program a third larger a second after its first frame than at it.
+std::size_t frame_room(std::size_t frame_bytes);
 // The same once the main loop has nothing else to do, a few megabytes at a time: after a
 // frame that built the drawing anew, so that the frame is shown first and neither its
 // time nor the memory of a load grows by the room, and a drag that starts meanwhile
@@ -75,6 +80,9 @@ void invalidate_kept_drawing();
 void draw_elements_shaded_kept();
 void draw_node_band_faces_kept();
 void draw_element_band_faces_kept();
+// draw_node_band_lines, draw_element_band_lines.
+void draw_node_band_lines_kept();
+void draw_element_band_lines_kept();
 
 // draw_mesh_lines in polygon mode GL_LINE (the edges, each once, as lines; where the
 // model is not cut open and the frame is drawn depth tested under an orthographic

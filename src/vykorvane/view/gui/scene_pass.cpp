@@ -8,8 +8,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/result_context.h"
-#include "vykorvane/post/colour_bands.h"
-#include "vykorvane/post/result_loading.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -265,6 +264,11 @@ void draw_band_faces(bool per_element) {
     // flush after the clear).
     if (g_dimension == space_model && g_post_mesh_overlay == post_mesh_on) glFlush();
     draw_mesh_overlay();
+    // Beams and trusses have no face under their mesh line: their colours go over it.
+    if (per_element)
+        draw_element_band_lines_kept();
+    else
+        draw_node_band_lines_kept();
 }
 
 bool condition_symbols_shown() { return g_constraints_shown == constraints_shown; }
@@ -304,14 +308,21 @@ void draw_model() {
 
 // View 123: the deformed model over the undeformed outline.
 void draw_deformed_overlay() {
-    compute_deformed_display_coordinates();
     const int mode = g_display_mode;
     if (is_node_band_mode(mode) || mode == display_stress_per_element) {
+        // The outline at rest first, at the pass's coordinates: the coloured faces lie
+        // behind their own depth and leave it where the two meet, as if it came after,
+        // and the beams and trusses, drawn last, keep their colours over it.
+        draw_outlines();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        compute_deformed_display_coordinates();
         draw_band_faces(mode == display_stress_per_element);
-    } else {
-        draw_elements_shaded_kept();
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        compute_undeformed_display_coordinates();
+        return;
     }
+    compute_deformed_display_coordinates();
+    draw_elements_shaded_kept();
+    glDisable(GL_POLYGON_OFFSET_FILL);
     compute_undeformed_display_coordinates();
     draw_outlines();
 }

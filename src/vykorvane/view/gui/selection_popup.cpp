@@ -1,7 +1,6 @@
 #include "vykorvane/view/gui/selection_popup.h"
 #include "formats/element_types.h"
 
-#include "vykorvane/conditions/node_selection.h"
 #include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -27,6 +26,7 @@
 #include <string>
 
 int g_element_selection_active = flag_off;
+int (*g_select_surface_nodes_by_angle)(double angle) = nullptr;
 
 namespace {
 
@@ -271,7 +271,7 @@ int on_popup_nodes_onto_surface() {
     if (run_modal_dialog(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
         double angle = 0.0;
         if (parse_whole_number_text(gtk_entry_get_text(GTK_ENTRY(entry)), angle)) {
-            select_surface_nodes_by_angle(angle);
+            if (g_select_surface_nodes_by_angle) g_select_surface_nodes_by_angle(angle);
         } else {
             user_interface().push_status_text(number_entry_message("", in_language("Winkel", "Angle")).c_str());
         }

@@ -1,12 +1,10 @@
 #include "vykorvane/view/gui/view_commands.h"
 
-#include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/model/display_state.h"
@@ -70,7 +68,7 @@ void choose_result(int mode) {
     g_result_menu_guard = flag_on;
     // A result is shown only once it is read: zeros must never pass for results. When
     // it cannot be read the reader has said why, and the display stays as it was.
-    if (load_result_for_display(mode)) {
+    if (g_result_reading_hooks.load_result_for_display && g_result_reading_hooks.load_result_for_display(mode)) {
         g_display_mode = mode;
         for (const ResultItem& r : result_items)
             if (r.mode != mode) user_interface().set_menu_check(r.item, false);

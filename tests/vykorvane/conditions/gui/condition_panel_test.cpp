@@ -3,7 +3,8 @@
 // display, on a copy of the example project, reached through the real menu, panel and
 // toolbar; and the road from the example to the next project, through Close, New, an
 // import and a run.
-#include "../../shell/dialog_test_support.h"
+#include "cantilever_window.h"
+#include "dialog_test_support.h"
 #include "formats/result_files.h"
 #include "model_test_support.h"
 #include "temp_folder.h"
@@ -31,13 +32,11 @@
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/solver/gui/solver_page.h"
-#include "vykorvane/view/camera.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/selection_popup.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/surface_adjacency.h"
 #include "vykorvane/view/surface_model.h"
-#include "vykorvane/widgets/modal.h"
 
 #include <gtest/gtest.h>
 
@@ -49,58 +48,26 @@
 #include <sstream>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
-
-class ConditionPanel : public ::testing::Test {
+// The example before its first run, its structure read, in the main window.
+class ConditionPanel : public CantileverWindow {
 protected:
-    static void SetUpTestSuite() { start_dialog_tests(); }
+    ConditionPanel() : CantileverWindow(false) {}
 
-    void SetUp() override {
-        fs::create_directories(root.file("bin/linux64"));
-        fs::create_directory_symlink(VYK_ICON_DIR, root.file("ico"));
-        ASSERT_EQ(chdir(root.file("bin/linux64").c_str()), 0);
-        project = root.file("cantilever");
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/cantilever", project);
-        g_language = language_english;
-        reset_display_settings();
-        g_draw_area_width = 400;
-        g_draw_area_height = 300;
-        reset_camera();
-        reset_project_paths();
-        g_project_dir = project;
-        g_simulation_type = simulation_linear_strength;
-        point_project_paths_at_folder();
-        ASSERT_TRUE(build_main_window());
-        install_gtk_user_interface();
-        ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
-        g_view_draw_state = view_model_loaded;
-        g_display_mode = display_shaded;
-        g_selected_loadcase = no_loadcase_chosen;
+    void set_start_state() override {
         g_loadcase_count = 0;
-        g_combination_display = flag_off;
         g_condition_tables_state = condition_tables_reset;
-        g_constraints_shown = constraints_hidden;
-        process_events();
     }
 
     void TearDown() override {
         if (current_tool_panel()) close_tool_panel();
-        remove_side_panel();
         forget_condition_surface();
-        if (g_main_window) gtk_widget_destroy(g_main_window);
-        g_main_window = nullptr;
-        process_events();
-        g_side_panel_kind = side_panel_none;
-        g_tool_panel_open = flag_off;
-        set_modal_answerer(nullptr);
-        g_language = language_german;
+        CantileverWindow::TearDown();
     }
 
     std::string file(const std::string& name) const { return read_text_file(project + "/" + name); }
@@ -154,9 +121,6 @@ protected:
         }
         return nullptr;
     }
-
-    TempFolder root;
-    std::string project;
 };
 
 // The button of a side toolbar with the tooltip `tip`, or nullptr.
@@ -454,13 +418,6 @@ TEST_F(ConditionPanel, TheFreeMesherGivesWayToTheConstraintPanelTheMeshCheckerDo
     EXPECT_EQ(condition_panel_widgets().panel, nullptr);
 }
 
-void select_row(GtkWidget* view, int row) {
-    ASSERT_NE(view, nullptr);
-    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
-    gtk_tree_path_free(path);
-}
-
 std::string manage_value(const std::string& text, const std::string& key) {
     const std::size_t at = text.find(key);
     if (at == std::string::npos) return "";
@@ -482,15 +439,15 @@ TEST_F(ConditionPanel, CombinationsAreMadeInTheirDialog) {
                 if (b) gtk_button_clicked(GTK_BUTTON(b));
             };
             click("neu");
-            select_row(combination_list_view(), 0);
-            select_row(find_widget(root_widget, GTK_TYPE_TREE_VIEW), 0);  // load case 1
+            select_tree_row(combination_list_view(), 0);
+            select_tree_row(find_widget(root_widget, GTK_TYPE_TREE_VIEW), 0);  // load case 1
             click("hinzufuegen");
             click("hinzufuegen");
             EXPECT_EQ(status_text(), "Fall schon hinzugefuegt");
             file_after_adding = file("vykloadcase.txt");
             click("neu");
             file_after_second = file("vykloadcase.txt");
-            select_row(combination_list_view(), 0);
+            select_tree_row(combination_list_view(), 0);
             click("entfernen");
             file_after_delete = file("vykloadcase.txt");
             chosen_after_delete = g_selected_combination;
@@ -664,9 +621,8 @@ protected:
     void SetUp() override {
         ConditionPanel::SetUp();
         fresh = root.file("fresh");
-        work = root.file("work");
         fs::create_directories(fresh);
-        fs::create_directories(work);
+        work = make_working_folder(root.file("work"));
         g_project_open = flag_off;
         set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
         ExchangeSetup exchange;

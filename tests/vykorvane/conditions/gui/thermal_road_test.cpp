@@ -2,7 +2,7 @@
 // temperature page and back, in the main window built in this process under the
 // virtual display, in German and in English: what the panel saves, the page reads and
 // shows, and a file the page cannot read is named with its line.
-#include "../../shell/dialog_test_support.h"
+#include "dialog_test_support.h"
 #include "back_buffer.h"
 #include "cantilever_window.h"
 #include "formats/csv_exports.h"
@@ -45,8 +45,6 @@ const Language english{language_english, "English", "Constraint parameter saved"
                        "The thermal conditions are not shown"};
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
-
-std::string thermal_status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
 
 class ThermalConditions : public CantileverWindow, public ::testing::WithParamInterface<Language> {
 protected:
@@ -155,7 +153,7 @@ TEST_P(ThermalConditions, WhatThePanelSavesThePageReadsAndShows) {
     apply({83}, 1, 0, "293.15", "warm");  // kelvin, written in Celsius
     apply({99}, 0, 0, "20.5", "");
     save();
-    EXPECT_EQ(thermal_status_text(), GetParam().saved);
+    EXPECT_EQ(status_text(), GetParam().saved);
     EXPECT_EQ(read_text_file(project + "/vykti1.txt"),
               "4\n1 12 -20 kalt_Rand\n50 12 -20 kalt_Rand\n83 12 20 warm\n99 12 20.5\n");
     close_panel();

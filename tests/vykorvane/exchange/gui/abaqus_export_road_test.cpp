@@ -123,14 +123,10 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
-        fs::create_directories(install.root() + "/examples");
-        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYK_VYKENVIRO_EXE));
+        ASSERT_NO_FATAL_FAILURE(install.install_fresh(VYK_VYKENVIRO_EXE));
         // The installation's program folder is the working folder of the solver and
         // of the converters, with the dimension file it ships.
         work = install.program();
-        if (!fs::exists(work + "/vyk.dyn"))
-            fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", work + "/vyk.dyn");
         set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
         ExchangeSetup exchange;
         exchange.working_folder = work;
@@ -174,16 +170,13 @@ TEST_F(AbaqusExportRoad, TheExportedDeckBendsAsTheSolverRunWithTheChosenMaterial
     const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
     ASSERT_NE(materials.page, nullptr);
     {
-        GtkTreePath* first = gtk_tree_path_new_from_indices(0, -1);
-        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(materials.assignment_list)), first);
-        gtk_tree_path_free(first);
-        process_events();
+        select_tree_row(materials.assignment_list, 0);
         ScriptedAnswers answers({respond(GTK_RESPONSE_OK), respond(GTK_RESPONSE_YES)});
         click(materials.remove);
     }
     GtkTreeModel* assigned = gtk_tree_view_get_model(GTK_TREE_VIEW(materials.assignment_list));
     ASSERT_EQ(gtk_tree_model_iter_n_children(assigned, nullptr), 0) << last_status();
-    select_row(materials.database_list, 0, "EN AW-6082");
+    select_tree_row(materials.database_list, "EN AW-6082");
     click(materials.add);
     ASSERT_EQ(last_status(), "Material added!");
     click(materials.save);

@@ -66,11 +66,9 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        project = install.make_folder("project");
-        work = install.make_folder("work");
+        project = install.make_project("project");
+        work = install.make_working_folder("work");
         outside = install.make_folder("outside");
-        write_text_file(project + "/vykmanage.txt",
-                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
         ASSERT_EQ(set_project_folder(0, project), 0);
         load_project_structure();
         ASSERT_EQ(g_structure_loaded, flag_off);
@@ -412,7 +410,7 @@ TEST_F(ExchangeDialogs, AnAbaqusDeckOfTwoMaterialsOnAlternateElementsKeepsTwoNam
     ASSERT_NE(page.page, nullptr);
     const auto names = [&page] { return tree_rows(page.assignment_list); };
     EXPECT_EQ(names(), (std::vector<std::string>{"Steel", "Alu", "Steel", "Alu"}));
-    select_row(page.database_list, 0, "S235JR");
+    select_tree_row(page.database_list, "S235JR");
     click(page.add);
     EXPECT_EQ(last_status(), "Material added! It replaces the earlier material of these elements.");
     EXPECT_EQ(names(), std::vector<std::string>{"S235JR"});
@@ -733,9 +731,7 @@ bool shows(GtkWidget* chooser, const char* name) {
 TEST_F(ExchangeDialogs, StepImportOfAFreshInstallationRunsTheConverterItsEnvironmentNames) {
     const std::string addon = install.make_folder("addons/geocon");
     fs::copy_file(VYK_GEOCON_EXE, addon + "/vykGeoCon");
-    fs::copy_file(VYK_VYKENVIRO_EXE, install.program() + "/vykenviro");
-    fs::remove(install.program() + "/vykenviro.dyn");  // a fresh installation has none
-    ASSERT_EQ(std::system(("\"" + install.program() + "/vykenviro\" \"" + project + "\" > /dev/null").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(install.install_fresh(VYK_VYKENVIRO_EXE, project));
     ASSERT_NE(read_text_file(install.program() + "/vykenviro.dyn").find("addons\\geocon"), std::string::npos);
     setup = ExchangeSetup{};
     setup.working_folder = install.program();

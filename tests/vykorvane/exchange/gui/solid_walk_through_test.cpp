@@ -1,10 +1,11 @@
 // The motorcycle crank's "Building it yourself" as a user follows it in a fresh
 // installation whose environment file vykenviro wrote: a new project, the mesh deck
 // shipped beside the example imported through the Import/Export panel with the real
-// vykainp, steel of the database, a load case, both bores chosen in the condition
-// panel by a Ctrl+click on the view and the surface-angle search, the clamp and the
-// pin force applied and saved, and RUN on the solver page with the real vykr and
-// CalculiX. The run reaches the bending stress the walk-through prints.
+// vykainp with its material, steel of the database over it, a load case, both bores
+// chosen in the condition panel by a Ctrl+click on the view and the surface-angle
+// search, the clamp and the pin force applied and saved, and RUN on the solver page
+// with the real vykr and CalculiX. The run reaches the bending stress the walk-through
+// prints, and the walk-through names the boxes, rows and messages the window shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,10 +20,12 @@
 #include "road_test_support.h"
 #include "study.h"
 #include "temp_folder.h"
+#include "formats/material_assignment_file.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/gui/material_pages.h"
+#include "vykorvane/material/material_assignment.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -64,6 +67,23 @@ std::vector<int> rim_corners(const std::vector<int>& bore, double cx) {
     return out;
 }
 
+// The crank's walk-through in `language` ("engl" or "de"), its lines joined as the
+// document shows them.
+std::string walk_through(const std::string& language) {
+    const std::string text = read_text_file(std::string(VYK_SOURCE_DIR) + "/docs/examples/" + language +
+                                            (language == "de" ? "/motorrad-kurbelwelle.md" : "/motorcycle-crank.md"));
+    std::string joined;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            joined += text[i];
+            continue;
+        }
+        joined += ' ';
+        while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+    }
+    return joined;
+}
+
 class SolidWalkThrough : public ::testing::Test {
 protected:
     // Room for the crank's 915 nodes and 104 elements of 20 nodes.
@@ -71,11 +91,10 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
         examples = install.make_folder("examples");
         fs::copy(std::string(VYK_SOURCE_DIR) + "/examples/motorcycle-crank", examples + "/motorcycle-crank");
-        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYK_VYKENVIRO_EXE));
-        work = install.make_folder("work");
+        ASSERT_NO_FATAL_FAILURE(install.install_fresh(VYK_VYKENVIRO_EXE));
+        work = install.make_working_folder("work");
         set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
         ExchangeSetup exchange;
         exchange.working_folder = work;
@@ -120,16 +139,56 @@ TEST_F(SolidWalkThrough, MotorcycleCrankAsTheExamplePrintsIt) {
     // Import/Export on the toolbar, "Abaqus-File" under FE-structure, the shipped deck.
     click(main_toolbar_button("Import/Export"));
     {
-        // The converter's notes, if it has any, come in a box after the file.
+        // The converter's note on the deck's elements comes in a box after the file.
         ScriptedAnswers answers(
             {choose_file(examples + "/motorcycle-crank/motorcycle-crank.inp"), respond(GTK_RESPONSE_OK)});
         click(find_button(g_side_panel_box, "Abaqus-File"));
+        ASSERT_EQ(answers.titles().size(), 2u);
+        EXPECT_NE(walk_through("engl").find("\"" + answers.titles()[1] + "\""), std::string::npos)
+            << "the walk-through names not the box that follows the import";
     }
     ASSERT_EQ(g_structure_loaded, flag_on) << last_status();
     ASSERT_EQ(g_node_count, 915);
     ASSERT_EQ(g_element_count, 104);
 
+    // The deck's material came with the mesh: the material page names it as the deck
+    // does, over every element, as the walk-through says.
+    activate(menu_item("Select material"));
+    const MaterialAssignmentPageWidgets& materials = material_assignment_page_widgets();
+    ASSERT_NE(materials.page, nullptr);
+    // The columns: name, part, from, through.
+    const std::vector<std::string> row = {tree_rows(materials.assignment_list, 0).at(0),
+                                          tree_rows(materials.assignment_list, 2).at(0),
+                                          tree_rows(materials.assignment_list, 3).at(0)};
+    EXPECT_EQ(tree_rows(materials.assignment_list, 0).size(), 1u);
+    EXPECT_EQ(row, (std::vector<std::string>{"STEEL", "1", "104"}));
+    click(materials.close);
+    // S235JR over every element takes the place of the deck's material and says so; the
+    // walk-through quotes what the status bar says, in each language.
     ASSERT_NO_FATAL_FAILURE(assign_database_material("S235JR"));
+    const ReadResult<MaterialAssignmentFile> assigned = read_material_assignment_file(project + "/vykmat.txt");
+    ASSERT_TRUE(assigned);
+    ASSERT_EQ(assigned->lines.size(), 1u);
+    EXPECT_EQ(assigned->lines[0].first_element, "1");
+    EXPECT_EQ(assigned->lines[0].last_element, "104");
+    EXPECT_EQ(assigned->lines[0].material_file, "1.csv");
+    for (const char* language : {"engl", "de"}) {
+        std::vector<ProjectMaterialRow> rows = {{"STEEL", {"1", "104", "2", "1", "0", "mat1_STEEL.csv"}}};
+        AssignmentRequest add;
+        add.structure_loaded = true;
+        add.material_chosen = true;
+        add.material_name = "S235JR";
+        add.material_number = 1;
+        add.integration_order = "2";
+        add.element_count = 104;
+        const AssignmentChange change = add_assignment_row(rows, add, language[0] == 'd' ? 1 : 2, 10);
+        if (language[0] == 'e') {
+            EXPECT_TRUE(pushed(change.message)) << change.message;
+        }
+        const std::string text = walk_through(language);
+        EXPECT_NE(text.find("\"STEEL\""), std::string::npos) << language << ": not the material the page shows";
+        EXPECT_NE(text.find("\"" + change.message + "\""), std::string::npos) << language << ": " << change.message;
+    }
 
     ASSERT_EQ(show_preprocessor_panel(), 0);
     {

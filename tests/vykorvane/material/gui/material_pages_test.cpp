@@ -26,10 +26,12 @@
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/shell/launcher_handlers.h"
 #include "vykorvane/shell/main_window.h"
+#include "vykorvane/shell/message_boxes.h"
 #include "vykorvane/shell/project_dialogs.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/shell/side_toolbars.h"
 #include "vykorvane/solver/input_checks.h"
+#include "vykorvane/widgets/status_bars.h"
 
 namespace fs = std::filesystem;
 
@@ -45,8 +47,6 @@ DialogAnswer type_into(std::vector<const char*> texts, gint response = GTK_RESPO
         return response;
     };
 }
-
-std::string last_status() { return g_shell.status.empty() ? "" : g_shell.status.back(); }
 
 class MaterialPages : public ::testing::Test {
 protected:
@@ -91,12 +91,12 @@ TEST_F(MaterialPages, S235JRForAllElementsSavedPassesTheSolversMaterialCheck) {
     ASSERT_NE(page.page, nullptr);
     // The project's own row, read from its "vykmat.txt", goes first.
     EXPECT_EQ(tree_rows(page.assignment_list), std::vector<std::string>{"Unknown"});
-    select_row(page.assignment_list, 0, "Unknown");
+    select_tree_row(page.assignment_list, "Unknown");
     click(page.remove);
     EXPECT_EQ(last_status(), "Material deleted.");
     EXPECT_TRUE(tree_rows(page.assignment_list).empty());
 
-    select_row(page.database_list, 0, "S235JR");
+    select_tree_row(page.database_list, "S235JR");
     EXPECT_EQ(last_status(), "Material S235JR selected.");
     EXPECT_TRUE(has_label(page.info, "210000"));
     ASSERT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(page.all_elements)));
@@ -143,16 +143,16 @@ TEST_F(MaterialPages, InformationPanelKeepsTheBlockOfTheListNotTouched) {
     const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
     ASSERT_NE(page.page, nullptr);
     EXPECT_EQ(page.info, nullptr);
-    select_row(page.database_list, 0, "Cu-ETP");
+    select_tree_row(page.database_list, "Cu-ETP");
     EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"117000", "0.34", "8.93e-9", "--", "--", "--"}));
     // The project's own material: its file in the project folder.
     write_text_file(project + "/mat1.csv", "1000;0.25;1e-9\n");
-    select_row(page.assignment_list, 0, "Unknown");
+    select_tree_row(page.assignment_list, "Unknown");
     EXPECT_EQ(last_status(), "Added material: Unknown selected");
     EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"117000", "0.34", "8.93e-9", "1000", "0.25", "1e-9"}));
     // A database material whose file went away shows "?"; the other block stays.
     fs::remove(data("mat/1.csv"));
-    select_row(page.database_list, 0, "S235JR");
+    select_tree_row(page.database_list, "S235JR");
     EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"?", "?", "?", "1000", "0.25", "1e-9"}));
     // A rebuild clears both choices and takes the panel away.
     gtk_tree_view_column_clicked(gtk_tree_view_get_column(GTK_TREE_VIEW(page.database_list), 1));
@@ -191,7 +191,7 @@ TEST_F(MaterialPages, AddRefusesAnElementRangeThatIsNoWholeNumber) {
     click(button);
     const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
     ASSERT_NE(page.page, nullptr);
-    select_row(page.database_list, 0, "Cu-ETP");
+    select_tree_row(page.database_list, "Cu-ETP");
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(page.all_elements), FALSE);
     gtk_entry_set_text(GTK_ENTRY(page.from), "-");
     gtk_entry_set_text(GTK_ENTRY(page.through), "2x");
@@ -205,7 +205,7 @@ TEST_F(MaterialPages, EditRightAfterAddEditsTheAddedMaterial) {
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     ASSERT_NE(page.page, nullptr);
-    select_row(page.list, 0, "S235JR");
+    select_tree_row(page.list, "S235JR");
     EXPECT_TRUE(has_label(page.linear_frame, "210000"));
     const std::string s235 = read_text_file(data("mat/1.csv"));
     {
@@ -234,7 +234,7 @@ TEST_F(MaterialPages, ActivatingARowOpensTheEditDialogOfThatMaterial) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, 0, "Ti-6Al-4V");
+    select_tree_row(page.list, "Ti-6Al-4V");
     std::string shown;
     ScriptedAnswers answers({[&shown](GtkDialog* dialog) {
         shown = gtk_entry_get_text(GTK_ENTRY(widgets_of(GTK_WIDGET(dialog), GTK_TYPE_ENTRY).at(4)));
@@ -256,7 +256,7 @@ TEST_F(MaterialPages, DeleteAfterReopeningThePageDeletesNothing) {
     click(database);
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     ASSERT_NE(page.page, nullptr);
-    select_row(page.list, 0, "EN AW-6082");
+    select_tree_row(page.list, "EN AW-6082");
     click(page.close);
     EXPECT_EQ(material_database_page_widgets().page, nullptr);
 
@@ -268,13 +268,39 @@ TEST_F(MaterialPages, DeleteAfterReopeningThePageDeletesNothing) {
     EXPECT_EQ(read_text_file(data("vykmat.csv")), index);
     EXPECT_TRUE(fs::exists(data("mat/3.csv")));
 
-    select_row(page.list, 0, "EN AW-6082");
+    select_tree_row(page.list, "EN AW-6082");
     click(page.remove);
     EXPECT_EQ(tree_rows(page.list).size(), 6u);
     EXPECT_FALSE(fs::exists(data("mat/3.csv")));
     // The deleted material is no longer the chosen one: Edit has nothing to edit.
     click(page.edit);
     EXPECT_EQ(last_status(), "No material was selected");
+}
+
+// A line that names a material as chosen goes when the material is deleted or renamed:
+// it would name a material the database no longer holds.
+TEST_F(MaterialPages, NoLineNamesAMaterialChosenOnceItIsDeletedOrRenamed) {
+    install_gtk_user_interface();  // the window's own status bar, not the recording one
+    gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
+    process_events();
+    const MaterialDatabasePageWidgets& page = material_database_page_widgets();
+    ASSERT_NE(page.page, nullptr);
+
+    select_tree_row(page.list, "EN AW-6082");
+    EXPECT_EQ(status_text(), "Material: EN AW-6082 selected");
+    click(page.remove);
+    EXPECT_FALSE(fs::exists(data("mat/3.csv")));
+    EXPECT_EQ(status_text(), "");
+
+    select_tree_row(page.list, "Ti-6Al-4V");
+    EXPECT_EQ(status_text(), "Material: Ti-6Al-4V selected");
+    {
+        ScriptedAnswers answers({type_into({"Ti Grade 5"})});
+        click(page.edit);
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+    EXPECT_NE(read_text_file(data("vykmat.csv")).find(";Ti Grade 5;"), std::string::npos);
+    EXPECT_EQ(status_text().find("Ti-6Al-4V"), std::string::npos) << status_text();
 }
 
 TEST_F(MaterialPages, HeaderClicksSortBothListsByOneMode) {
@@ -301,7 +327,7 @@ TEST_F(MaterialPages, TemperatureEditorWritesThePairsEnteredOnOk) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, 0, "S235JR");
+    select_tree_row(page.list, "S235JR");
     {
         ScriptedAnswers answers({
             [](GtkDialog* dialog) {
@@ -334,7 +360,7 @@ TEST_F(MaterialPages, OgdenLawOfTwoPairsReachesTheFileOnOk) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, 0, "Cu-ETP");
+    select_tree_row(page.list, "Cu-ETP");
     const std::string before = read_text_file(data("mat/7.csv"));
     auto pair = [](const char* mue, const char* alpha) -> DialogAnswer {
         return [=](GtkDialog* dialog) {
@@ -381,7 +407,7 @@ TEST_F(MaterialPages, HelpButtonsOfTheLawChoiceOpenTheOverviewOfTheLaws) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, 0, "Cu-ETP");
+    select_tree_row(page.list, "Cu-ETP");
     {
         ScriptedAnswers answers({[](GtkDialog* dialog) {
             gtk_button_clicked(GTK_BUTTON(find_button(GTK_WIDGET(dialog), "Help")));
@@ -405,7 +431,7 @@ TEST_F(MaterialPages, GoTakesTheComboLawIntoTheNonlinearFrame) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, 0, "Cu-ETP");
+    select_tree_row(page.list, "Cu-ETP");
     auto parameters = [&page] { return tree_rows(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0)); };
     EXPECT_TRUE(parameters().empty());
     gtk_combo_box_set_active(GTK_COMBO_BOX(page.law_combo), 4);
@@ -436,13 +462,13 @@ TEST_F(MaterialPages, EditOfANumberAboveTheDatabaseLimitEndsTheProgram) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, 0, "Last");
+    select_tree_row(page.list, "Last");
     {
         ScriptedAnswers answers({respond_titled("Material paramter", GTK_RESPONSE_CANCEL)});
         click(page.edit);
         EXPECT_EQ(answers.answered(), 1u);
     }
-    select_row(page.list, 0, "Beyond");
+    select_tree_row(page.list, "Beyond");
     EXPECT_EXIT(
         {
             UserInterface ui = console_user_interface();
@@ -483,7 +509,7 @@ TEST_F(MaterialPages, PairEntriesBeyondTheirLimitsEndTheProgram) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, 0, "Cu-ETP");
+    select_tree_row(page.list, "Cu-ETP");
     EXPECT_EXIT(
         {
             lower_limit_and_report_on_console(&DimensionLimits::MAXMAPAR, 10);
@@ -525,7 +551,7 @@ TEST_F(MaterialPages, OgdenValuesBeyondTheLimitEndTheProgramWhenListed) {
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
     gtk_combo_box_set_active(GTK_COMBO_BOX(page.law_combo), 4);
-    select_row(page.list, 0, "Cu-ETP");  // nine values fit the start's limit
+    select_tree_row(page.list, "Cu-ETP");  // nine values fit the start's limit
     EXPECT_EQ(tree_rows(widgets_of(page.nonlinear_frame, GTK_TYPE_TREE_VIEW).at(0)).size(), 9u);
     EXPECT_EXIT(
         {
@@ -540,7 +566,7 @@ TEST_F(MaterialPages, PlotAndImportSayTheyAreNotAvailable) {
     gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Material database")));
     process_events();
     const MaterialDatabasePageWidgets& page = material_database_page_widgets();
-    select_row(page.list, 0, "S235JR");
+    select_tree_row(page.list, "S235JR");
     const std::string file = read_text_file(data("mat/1.csv"));
     ASSERT_NE(g_status_bar, nullptr);
     for (GtkWidget* button : {find_button(page.thermal_frame, "Plot"), find_button(page.nonlinear_frame, "Import")}) {
@@ -548,8 +574,7 @@ TEST_F(MaterialPages, PlotAndImportSayTheyAreNotAvailable) {
         ScriptedAnswers none({});
         click(button);
         EXPECT_EQ(none.unexpected(), 0);
-        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)),
-                     "this funktionality does not work at the moment");
+        EXPECT_EQ(status_text(), "this funktionality does not work at the moment");
     }
     EXPECT_EQ(read_text_file(data("mat/1.csv")), file);
 }

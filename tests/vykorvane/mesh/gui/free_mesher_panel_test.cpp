@@ -43,11 +43,8 @@ namespace {
 const char* const geometry_structure =
     "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 4\n1 1 206000 0.3 1\n";
 
-const char* const old_structure =
-    "3 8 1 24 1 0 0 0 0\n"
-    "1 3 1 1 1\n2 3 0 1 1\n3 3 0 0 1\n4 3 1 0 1\n5 3 1 1 0\n6 3 0 1 0\n7 3 0 0 0\n8 3 1 0 0\n"
-    "1 1\n1 2 3 4 5 6 7 8\n"
-    "1 1 206000 0.3 2\n";
+// The structure the new mesh replaces: the one-hexahedron cube.
+const char* const old_structure = cube_structure;
 
 class FreeMesherPanel : public ::testing::Test {
 protected:
@@ -55,12 +52,9 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        project = install.make_folder("project");
-        work = install.make_folder("work");
-        write_text_file(project + "/vykmanage.txt",
-                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
+        project = install.make_project("project", old_structure);
+        work = install.make_working_folder("work");
         write_text_file(project + "/vyki1_stl.txt", geometry_structure);
-        write_text_file(project + "/vyki1.txt", old_structure);
         for (const char* name : {"vyki2.txt", "vyki3.txt", "vyko2.txt", "vykmat.txt"})
             write_text_file(project + "/" + name, std::string("old ") + name);
         ASSERT_EQ(set_project_folder(0, project), 0);
@@ -84,12 +78,7 @@ protected:
 
     void open_from_menu() { gtk_menu_item_activate(GTK_MENU_ITEM(menu_item("Mesh: Tetrahedrons"))); }
 
-    void choose(int row) {
-        GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(free_mesher_widgets().list));
-        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-        gtk_tree_selection_select_path(selection, path);
-        gtk_tree_path_free(path);
-    }
+    void choose(int row) { select_tree_row(free_mesher_widgets().list, row); }
 
     void set_size(const char* text) { gtk_entry_set_text(GTK_ENTRY(free_mesher_widgets().size_entry), text); }
 

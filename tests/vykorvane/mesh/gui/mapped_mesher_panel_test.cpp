@@ -33,11 +33,8 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        project = install.make_folder("project");
-        work = install.make_folder("work");
-        write_text_file(project + "/vykmanage.txt",
-                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
-        write_text_file(project + "/vyki1.txt", cube_structure);
+        project = install.make_project("project", cube_structure);
+        work = install.make_working_folder("work");
         write_text_file(project + "/vyki2.txt", "constraints\n");
         ASSERT_EQ(set_project_folder(0, project), 0);
         ASSERT_EQ(load_project_structure(), 0);
@@ -178,10 +175,7 @@ TEST_F(MappedMesherPanel, EachOpeningForgetsTheRulesAndTheirSelection) {
     open_from_menu();
     edit_rule(1, "2", "2", "2", 1, 1, 1);
     click("Add");
-    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(mapped_mesher_widgets().rule_table));
-    GtkTreePath* first = gtk_tree_path_new_from_indices(0, -1);
-    gtk_tree_selection_select_path(selection, first);
-    gtk_tree_path_free(first);
+    select_tree_row(mapped_mesher_widgets().rule_table, 0);
     click("Close");
     EXPECT_EQ(g_shell.status.back(), "mesh canceled");
     EXPECT_EQ(g_mapped_mesher_open, flag_off);

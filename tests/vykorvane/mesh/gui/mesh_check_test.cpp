@@ -41,11 +41,8 @@ const char* const flipped_structure =
     "3 17\n16 17 13 12\n"
     "1 3 206000 0.3 2\n";
 
-const char* const sound_structure =
-    "3 8 1 24 1 0 0 0 0\n"
-    "1 3 1 1 1\n2 3 0 1 1\n3 3 0 0 1\n4 3 1 0 1\n5 3 1 1 0\n6 3 0 1 0\n7 3 0 0 0\n8 3 1 0 0\n"
-    "1 1\n1 2 3 4 5 6 7 8\n"
-    "1 1 206000 0.3 2\n";
+// A structure without faults: the one-hexahedron cube.
+const char* const sound_structure = cube_structure;
 
 class MeshCheck : public ::testing::Test {
 protected:
@@ -53,10 +50,7 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        project = install.make_folder("project");
-        write_text_file(project + "/vyki1.txt", flipped_structure);
-        write_text_file(project + "/vykmanage.txt",
-                        read_text_file(std::string(VYK_SOURCE_DIR) + "/examples/cantilever/vykmanage.txt"));
+        project = install.make_project("project", flipped_structure);
         ASSERT_EQ(set_project_folder(0, project), 0);
         ASSERT_EQ(load_project_structure(), 0);
         ASSERT_EQ(g_structure_loaded, flag_on);

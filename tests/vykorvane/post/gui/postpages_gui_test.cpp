@@ -3,7 +3,7 @@
 // with hand-written results: reached through the real menu and panel, their tables,
 // entries and CSV exports, the histogram's bars, the GL texts of several views and
 // the pictures the series writes.
-#include "../../shell/dialog_test_support.h"
+#include "dialog_test_support.h"
 #include "cantilever_window.h"
 #include "formats/bmp_picture.h"
 #include "german_locale.h"
@@ -32,7 +32,7 @@
 #include "vykorvane/view/gui/picking.h"
 #include "vykorvane/view/result_legend_layout.h"
 #include "vykorvane/post/aux_view_camera.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/gui/topology_drawing.h"
 #include "vykorvane/post/topology_view.h"
 #include "vykorvane/shell/main_window.h"
@@ -70,20 +70,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
-
-void choose_row(GtkWidget* view, const std::string& text) {
-    const std::vector<std::string> rows = tree_rows(view);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] != text) continue;
-        GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(i), -1);
-        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
-        gtk_tree_path_free(path);
-        return;
-    }
-    ADD_FAILURE() << "no row " << text;
-}
 
 // A save dialog answered with the file `name` in `folder`.
 DialogAnswer save_as(const std::string& folder, const std::string& name) {
@@ -154,8 +140,8 @@ protected:
     static void show_corner_stress_histogram() {
         show_postprocessor_panel();
         std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-        choose_row(lists.front(), "loadcase 1");
-        choose_row(lists.back(), "Stress at corner nodes");
+        select_tree_row(lists.front(), "loadcase 1");
+        select_tree_row(lists.back(), "Stress at corner nodes");
         gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
                                       gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_statistics_page));
         process_events();
@@ -403,8 +389,8 @@ TEST_F(PostPages, StatisticsPageComesWithThePanelAndRefusesBadClassCounts) {
 
     // Choosing corner stresses builds the page anew with 11 classes of the stresses.
     std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    choose_row(lists.front(), "loadcase 1");
-    choose_row(lists.back(), "Stress at corner nodes");
+    select_tree_row(lists.front(), "loadcase 1");
+    select_tree_row(lists.back(), "Stress at corner nodes");
     process_events();
     EXPECT_EQ(g_selected_loadcase, 1);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
@@ -476,8 +462,8 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseBeforeItsNextFrame) {
     process_events();
     std::vector<GtkWidget*> lists = widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW);
     ASSERT_EQ(tree_rows(lists.front()).size(), 2u);
-    choose_row(lists.front(), "loadcase 1");
-    choose_row(lists.back(), "Stress at corner nodes");
+    select_tree_row(lists.front(), "loadcase 1");
+    select_tree_row(lists.back(), "Stress at corner nodes");
     process_events();
     ASSERT_NE(g_statistics_page, nullptr);
     gtk_notebook_set_current_page(GTK_NOTEBOOK(g_main_notebook),
@@ -495,7 +481,7 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseBeforeItsNextFrame) {
     gtk_button_clicked(GTK_BUTTON(find_button(g_statistics_page, "apply")));
     process_events();
 
-    choose_row(lists.front(), "loadcase 2");
+    select_tree_row(lists.front(), "loadcase 2", AfterSelection::keep_events);
     EXPECT_EQ(g_selected_loadcase, 2);
     EXPECT_EQ(g_stats_reload_pending, flag_on);
     process_events();
@@ -518,7 +504,7 @@ TEST_F(PostPages, StatisticsPageReadsTheChosenLoadCaseBeforeItsNextFrame) {
     fs::rename(project + "/vyko8.txt", project + "/vyko8.away");
     {
         ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-        choose_row(lists.front(), "loadcase 1");
+        select_tree_row(lists.front(), "loadcase 1");
         process_events();
         EXPECT_EQ(answers.answered(), 1u);
     }
@@ -807,7 +793,7 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
                                   gtk_notebook_page_num(GTK_NOTEBOOK(g_main_notebook), g_second_view_page));
     process_events();
     ASSERT_TRUE(gtk_widget_get_realized(g_second_view_area));
-    choose_row(list, "Temperatur");
+    select_tree_row(list, "Temperatur");
     EXPECT_EQ(g_thermal_result_kind, thermal_kind_temperature);
     ASSERT_TRUE(render_temperature_view(g_second_view_area));
     GtkAllocation allocation;
@@ -822,14 +808,14 @@ TEST_F(PostPages, TemperaturePageShowsCelsiusBandsAndTheConditionColours) {
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 1);
     render_temperature_view(g_second_view_area);
     EXPECT_NEAR(g_band_limits[1], 251 - 273.15, 1e-9);
-    choose_row(list, "Dehnung");
-    choose_row(list, "Temperatur");
+    select_tree_row(list, "Dehnung");
+    select_tree_row(list, "Temperatur");
     render_temperature_view(g_second_view_area);
     EXPECT_NEAR(g_band_limits[1], 251, 1e-9);
 
     // "--": the shaded model without bands; with the condition symbols on, the
     // conditions' points and legend: -20 and 20 apart.
-    choose_row(list, "--");
+    select_tree_row(list, "--");
     EXPECT_EQ(g_thermal_result_kind, thermal_kind_none);
     g_constraints_shown = constraints_shown;
     ASSERT_TRUE(render_temperature_view(g_second_view_area));
@@ -934,7 +920,7 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
     // A comma in the upper limit: refused, nothing asked of the view.
     gtk_entry_set_text(GTK_ENTRY(entries[0]), "0,9");
     g_display_mode = display_shaded;
-    choose_row(lists[1], "Schritt 12");
+    select_tree_row(lists[1], "Schritt 12");
     EXPECT_EQ(status_text(), "please insert float with . at \"high border\"");
     EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_topology_step, 12);
@@ -946,7 +932,7 @@ TEST_F(PostPages, TopologyPanelChoosesAStepAndADensityFileIsSaidOnce) {
     gtk_entry_set_text(GTK_ENTRY(entries[0]), "0.9");
     g_topology_read_once = flag_off;
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-    choose_row(lists[1], "Schritt 1");
+    select_tree_row(lists[1], "Schritt 1");
     EXPECT_DOUBLE_EQ(g_topology_upper_limit, 0.9);
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(g_topology_view, topology_unoptimised);
@@ -1510,7 +1496,7 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
             // The optimised view is answered as it is chosen: not available (its box
             // comes once a run).
             ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
-            choose_row(lists[0], r.display_row);
+            select_tree_row(lists[0], r.display_row, AfterSelection::keep_events);
             EXPECT_LE(answers.answered(), 1u) << r.step;
             EXPECT_EQ(answers.unexpected(), 0) << r.step;
             if (std::string(r.display_row) == "beides") {

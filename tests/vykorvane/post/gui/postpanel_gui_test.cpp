@@ -2,7 +2,7 @@
 // window built in this process under the virtual display, on the example project with
 // hand-written results: the panel's lists and buttons, what each choice sets, the
 // pictures of the main view, the range dialog and the force sum of a selection.
-#include "../../shell/dialog_test_support.h"
+#include "dialog_test_support.h"
 #include "cantilever_window.h"
 #include "model_test_support.h"
 #include "temp_folder.h"
@@ -16,7 +16,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/gui/colour_scale_menu.h"
 #include "vykorvane/post/gui/postprocessor_panel.h"
 #include "vykorvane/post/gui/second_view.h"
@@ -78,20 +78,6 @@ std::string column_title(GtkWidget* view, int column) {
 std::vector<GtkWidget*> panel_lists() { return widgets_of(g_side_panel_box, GTK_TYPE_TREE_VIEW); }
 GtkWidget* result_list() { return panel_lists().back(); }
 GtkWidget* view_list() { return panel_lists().at(panel_lists().size() - 2); }
-
-void choose_row(GtkWidget* view, const std::string& text) {
-    const std::vector<std::string> rows = tree_rows(view);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] != text) continue;
-        GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(i), -1);
-        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
-        gtk_tree_path_free(path);
-        return;
-    }
-    ADD_FAILURE() << "no row " << text;
-}
-
-std::string status_text() { return gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label)); }
 
 bool checked(GtkWidget* item) { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)); }
 
@@ -241,7 +227,7 @@ TEST_F(PostPanel, ChoosingAResultSetsTheModeAndChecksItsMenuItemOnly) {
                               {"Stress per element", 134, 5},
                               {"--", 130, -1}};
     for (const Choice& c : choices) {
-        choose_row(result_list(), c.row);
+        select_tree_row(result_list(), c.row);
         EXPECT_EQ(g_display_mode, c.mode) << c.row;
         EXPECT_EQ(checked_result_item(), c.item) << c.row;
         EXPECT_EQ(g_result_menu_guard, flag_off);
@@ -250,10 +236,10 @@ TEST_F(PostPanel, ChoosingAResultSetsTheModeAndChecksItsMenuItemOnly) {
 
 TEST_F(PostPanel, CornerStressesShowTheLegendsColoursOnTheModel) {
     show_postprocessor_panel();
-    choose_row(panel_lists().front(), "loadcase 1");
+    select_tree_row(panel_lists().front(), "loadcase 1");
     EXPECT_EQ(g_selected_loadcase, 1);
     const Pixels shaded = render();
-    choose_row(result_list(), "Stress at corner nodes");
+    select_tree_row(result_list(), "Stress at corner nodes");
     const Pixels stresses = render();
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     EXPECT_EQ(g_display_mode, display_stress_corner_nodes);
@@ -292,8 +278,8 @@ TEST_F(PostPanel, ResultsOfAClosedProjectNeverReachTheNextOne) {
     fs::copy(project, next);
     write_doubled_stresses(project + "/vyko8.txt", next + "/vyko8.txt");
     show_postprocessor_panel();
-    choose_row(panel_lists().front(), "loadcase 1");
-    choose_row(result_list(), "Stress at corner nodes");
+    select_tree_row(panel_lists().front(), "loadcase 1");
+    select_tree_row(result_list(), "Stress at corner nodes");
     render();
     ASSERT_DOUBLE_EQ(g_band_limits[12], 100);
     // The text tabs of the project's files are read from this project too.
@@ -311,8 +297,7 @@ TEST_F(PostPanel, ResultsOfAClosedProjectNeverReachTheNextOne) {
     process_events();
     EXPECT_NE(g_display_mode, display_stress_corner_nodes);
     EXPECT_EQ(differing(closed, render()), 0) << "nothing of the closed project is drawn";
-    EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label))),
-              "No results: no structure loaded");
+    EXPECT_EQ(status_text(), "No results: no structure loaded");
 
     // The next project, as Open makes it the project, then its corner stresses.
     ASSERT_EQ(set_project_folder(0, next), 0);
@@ -327,8 +312,8 @@ TEST_F(PostPanel, ResultsOfAClosedProjectNeverReachTheNextOne) {
 
 TEST_F(PostPanel, AStressRangeOfTheUserRecoloursTheModel) {
     show_postprocessor_panel();
-    choose_row(panel_lists().front(), "loadcase 1");
-    choose_row(result_list(), "Stress at corner nodes");
+    select_tree_row(panel_lists().front(), "loadcase 1");
+    select_tree_row(result_list(), "Stress at corner nodes");
     render();
     // 0 to 50: the zone at 100 lies outside and is white like the background; the
     // zone at 50 is the top band now.
@@ -436,14 +421,14 @@ TEST_F(PostPanel, ADismissedPopupIsDestroyed) {
 
 TEST_F(PostPanel, TheViewListSetsTheViewAndTheDeflectedItem) {
     show_postprocessor_panel();
-    choose_row(panel_lists().front(), "loadcase 1");
+    select_tree_row(panel_lists().front(), "loadcase 1");
     g_displacements_state = displacements_stale;
     const Pixels undeformed = render();
-    choose_row(view_list(), "deflected");
+    select_tree_row(view_list(), "deflected");
     EXPECT_EQ(g_structure_view_mode, view_deformed);
     EXPECT_TRUE(checked(g_menu_deflected_item));
     EXPECT_EQ(g_deflected_on, flag_on);
-    choose_row(view_list(), "both");
+    select_tree_row(view_list(), "both");
     EXPECT_EQ(g_structure_view_mode, view_deformed_over_undeformed);
     EXPECT_FALSE(checked(g_menu_deflected_item));
     EXPECT_EQ(g_deflected_on, flag_off);
@@ -461,21 +446,21 @@ TEST_F(PostPanel, TheViewListSetsTheViewAndTheDeflectedItem) {
     }
     EXPECT_GT(added, 200);
     EXPECT_GT(kept, 1000);
-    choose_row(view_list(), "undeflected");
+    select_tree_row(view_list(), "undeflected");
     EXPECT_EQ(g_structure_view_mode, view_undeformed);
     EXPECT_FALSE(checked(g_menu_deflected_item));
 }
 
 TEST_F(PostPanel, GaussStressesAreShownUndeformedAndGiveTheViewBack) {
     show_postprocessor_panel();
-    choose_row(view_list(), "deflected");
-    choose_row(result_list(), "Stress at Gauss points");
+    select_tree_row(view_list(), "deflected");
+    select_tree_row(result_list(), "Stress at Gauss points");
     EXPECT_EQ(g_display_mode, display_stress_gauss_points);
     EXPECT_EQ(g_structure_view_mode, view_undeformed);
     EXPECT_EQ(g_saved_structure_view, 2);
-    choose_row(view_list(), "both");  // no effect while Gauss points are shown
+    select_tree_row(view_list(), "both");  // no effect while Gauss points are shown
     EXPECT_EQ(g_structure_view_mode, view_undeformed);
-    choose_row(result_list(), "Stress at corner nodes");
+    select_tree_row(result_list(), "Stress at corner nodes");
     EXPECT_EQ(g_saved_structure_view, no_view_put_aside);
     // The view list's row ("both") applies again after the deformed view came back.
     EXPECT_EQ(g_structure_view_mode, view_deformed_over_undeformed);
@@ -483,9 +468,9 @@ TEST_F(PostPanel, GaussStressesAreShownUndeformedAndGiveTheViewBack) {
 
 TEST_F(PostPanel, GaussPointsDrawInTheirBandColours) {
     show_postprocessor_panel();
-    choose_row(panel_lists().front(), "loadcase 1");
+    select_tree_row(panel_lists().front(), "loadcase 1");
     const Pixels shaded = render();
-    choose_row(result_list(), "Stress at Gauss points");
+    select_tree_row(result_list(), "Stress at Gauss points");
     const Pixels points = render();
     EXPECT_EQ(g_gauss_point_count, 8 * 40);
     EXPECT_GT(differing(shaded, points), 100);
@@ -524,8 +509,8 @@ TEST_F(PostPanel, TheSliderAndTheMaximumFactor) {
 
 TEST_F(PostPanel, ApplyingTheFactorRebuildsOnlyThePanel) {
     show_postprocessor_panel();
-    choose_row(result_list(), "Stress per element");
-    choose_row(view_list(), "deflected");
+    select_tree_row(result_list(), "Stress per element");
+    select_tree_row(view_list(), "deflected");
     // A statistics page in the notebook, as the stress displays show it.
     GtkWidget* statistics = gtk_hbox_new(FALSE, 0);
     gtk_notebook_append_page(GTK_NOTEBOOK(g_main_notebook), statistics, gtk_label_new("S"));
@@ -572,8 +557,8 @@ TEST_F(PostPanel, ForcesFromSelectionSumTheNodalForcesOfTheSelectedNodes) {
     EXPECT_EQ(g_legend_selected_forces, 0);
 
     show_postprocessor_panel();
-    choose_row(panel_lists().front(), "loadcase 1");
-    choose_row(result_list(), "Nodal forces Y");
+    select_tree_row(panel_lists().front(), "loadcase 1");
+    select_tree_row(result_list(), "Nodal forces Y");
     const Pixels forces = render();
     ASSERT_EQ(g_nodal_forces_state, nodal_forces_loaded);
     // The two tip nodes 11 and 22 carry -100 each; node 1 at the clamp +100.
@@ -592,11 +577,11 @@ TEST_F(PostPanel, ForcesFromSelectionSumTheNodalForcesOfTheSelectedNodes) {
 
 TEST_F(PostPanel, ChoosingTheLoadCaseMarksItsResultsStale) {
     show_postprocessor_panel();
-    choose_row(result_list(), "Stress at corner nodes");
+    select_tree_row(result_list(), "Stress at corner nodes");
     render();  // without a chosen case nothing is read
     // The choice marks the case's results stale and reads at once what the display
     // shows: the stresses; the results it does not show stay stale.
-    choose_row(panel_lists().front(), "loadcase 1");
+    select_tree_row(panel_lists().front(), "loadcase 1");
     EXPECT_EQ(g_selected_loadcase, 1);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_loaded);
     EXPECT_EQ(g_corner_stress_count, 320);
@@ -613,8 +598,8 @@ TEST_F(PostPanel, ACaseMissingFromTheStressFileFallsBackToShaded) {
     set_manage_value("LOADCASE", "2");
     show_postprocessor_panel();
     ASSERT_EQ(tree_rows(panel_lists().front()).size(), 2u);
-    choose_row(panel_lists().front(), "loadcase 2");
-    choose_row(result_list(), "Stress at corner nodes");
+    select_tree_row(panel_lists().front(), "loadcase 2");
+    select_tree_row(result_list(), "Stress at corner nodes");
     render();
     EXPECT_EQ(g_display_mode, display_shaded);
     EXPECT_EQ(g_o8_stresses_state, o8_stresses_stale);

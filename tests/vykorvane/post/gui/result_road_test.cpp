@@ -22,21 +22,30 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/post/aux_view_camera.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/histogram.h"
+#include "vykorvane/post/gui/aux_view_drawing.h"
+#include "vykorvane/post/gui/picture_series.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/shell/side_panels.h"
 #include "vykorvane/solver/gui/solver_page.h"
+#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/gui/kept_drawing.h"
+#include "vykorvane/view/gui/picking.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
+#include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/widgets/modal.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtkgl/gtkglarea.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -85,19 +94,10 @@ protected:
         prepare_panel_test(install.root(), VYK_ICON_DIR);
         fs::create_directories(install.root() + "/addons/vykei");
         fs::copy_file(VYKEI_PROGRAM, install.root() + "/addons/vykei/vykei");
-        fs::copy_file(VYKENVIRO_PROGRAM, install.program() + "/vykenviro");
-        for (const char* settings : {"vyk.dyn", "vyk.fcd"})
-            fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/" + settings,
-                          install.program() + "/" + settings);
+        ASSERT_NO_FATAL_FAILURE(install.install_fresh(VYKENVIRO_PROGRAM, install.root()));
+        ASSERT_NE(read_text_file("vykenviro.dyn").find("ADDONS   vykei"), std::string::npos);
         // The colours and the view settings of the installation, as the program reads them at start.
         ASSERT_EQ(read_display_settings_file(), 0);
-        platform::ProgramRun environment;
-        environment.program = install.program() + "/vykenviro";
-        environment.args = {install.root()};
-        environment.working_folder = install.program();
-        environment.output_file = install.root() + "/vykenviro.out";
-        ASSERT_EQ(platform::run_program(environment), 0) << read_text_file(environment.output_file);
-        ASSERT_NE(read_text_file("vykenviro.dyn").find("ADDONS   vykei"), std::string::npos);
 
         project = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
         ASSERT_EQ(set_project_folder(0, project), 0);
@@ -271,7 +271,12 @@ std::string write_beam_cantilever(InstallationFolder& install, int elements) {
     structure << "1 " << elements << " 210000 0.3 2\n";
     write_text_file(folder + "/vyki1.txt", structure.str());
     write_text_file(folder + "/vyki2.txt", "3 1 0 0 0 0 Lastfall_1\n1 1 2 0.0\n1 2 2 0.0\n1 3 2 0.0\n");
-    write_text_file(folder + "/vykmat.txt", "1\n1 " + std::to_string(elements) + " 2 1 0 mat1.csv\n");
+    // The example's own material file, by the name its material assignment gives it.
+    std::istringstream assignment(read_text_file(folder + "/vykmat.txt"));
+    std::string count, first, last, order, part, law, material_file;
+    assignment >> count >> first >> last >> order >> part >> law >> material_file;
+    EXPECT_NE(read_text_file(folder + "/" + material_file), "") << "vykmat.txt names " << material_file;
+    write_text_file(folder + "/vykmat.txt", "1\n1 " + std::to_string(elements) + " 2 1 0 " + material_file + "\n");
     write_text_file(folder + "/vykelp.txt", "1\n1 " + std::to_string(elements) + " 14910 0 0 2.517e8 150 0 0\n");
     return folder;
 }
@@ -562,6 +567,223 @@ TEST_F(ResultRoad, DamagedResultFilesAreNamedWithTheirLineAndNotDrawn) {
         render();
         EXPECT_LT(g_band_limits[1], g_band_limits[12]);
     }
+}
+
+// Where node `node` of the drawn coordinates lies in a picture drawn with `projection`
+// and `modelview` over `viewport`, y counted from the bottom as the read-back counts.
+struct WindowPoint {
+    double x, y;
+};
+WindowPoint node_in_picture(std::int32_t node, const double projection[16], const double modelview[16],
+                            const int viewport[4]) {
+    double x = 0, y = 0, z = 0;
+    gluProject(g_draw_x[node], g_draw_y[node], g_draw_z[node], modelview, projection, viewport, &x, &y, &z);
+    return {x, y};
+}
+WindowPoint node_in_main_view(std::int32_t node) {
+    return node_in_picture(node, g_main_view_pass.projection, g_main_view_pass.modelview, g_main_view_pass.viewport);
+}
+
+Rgb band_rgb(std::int32_t band) {
+    if (band < 0 || band > 11) band = 0;
+    return {static_cast<int>(std::lround(g_band_color_red[band] * 255)),
+            static_cast<int>(std::lround(g_band_color_green[band] * 255)),
+            static_cast<int>(std::lround(g_band_color_blue[band] * 255))};
+}
+
+// Counts the pixel steps along every line element of the drawn set where no pixel
+// across the line shows its band colours: a colour between those of its two nodes
+// (smooth shading blends them along the line), or its element's colour. Any other
+// colour there, the mesh lines' black above all, means the line is not seen in the
+// colours the legend gives. The steps next to the nodes, where lines meet, are left
+// out; `steps` is set to the number looked at.
+int steps_without_band_colour(const Pixels& p, int width, int height, bool per_element,
+                              const std::function<WindowPoint(std::int32_t)>& place, int& steps) {
+    auto between = [](int v, int a, int b) { return v >= std::min(a, b) - 8 && v <= std::max(a, b) + 8; };
+    int missing = 0;
+    steps = 0;
+    for (std::int32_t e = 1; e <= g_element_count; ++e) {
+        const std::int32_t* nodes = g_connectivity + g_connectivity_start[e];
+        const Rgb from = band_rgb(per_element ? g_element_band[e] : g_node_band[nodes[0]]);
+        const Rgb to = band_rgb(per_element ? g_element_band[e] : g_node_band[nodes[1]]);
+        const WindowPoint a = place(nodes[0]), b = place(nodes[1]);
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double length = std::max(std::fabs(dx), std::fabs(dy));
+        const bool steep = std::fabs(dy) > std::fabs(dx);
+        for (int s = 3; s <= length - 3; ++s, ++steps) {
+            const int x = static_cast<int>(std::floor(a.x + s / length * dx));
+            const int y = static_cast<int>(std::floor(a.y + s / length * dy));
+            bool seen = false;
+            for (int d = -2; d <= 2 && !seen; ++d) {
+                const int px = steep ? x + d : x, py = steep ? y : y + d;
+                if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                const unsigned char* q = &p[3 * (static_cast<std::size_t>(py) * width + px)];
+                seen = between(q[0], from.r, to.r) && between(q[1], from.g, to.g) && between(q[2], from.b, to.b);
+            }
+            missing += !seen;
+        }
+    }
+    return missing;
+}
+
+// The postprocessor on a model of line elements that the real solver computed: each
+// result display drawn and read back, the lines looked for in their band colours.
+class LineResultRoad : public ResultRoad {
+protected:
+    void TearDown() override {
+        g_zoom_scale = 1.0;
+        ResultRoad::TearDown();
+    }
+
+    struct BandItem {
+        GtkWidget** item;
+        bool per_element;
+    };
+
+    void solve_and_show_load_case() {
+        ASSERT_EQ(set_project_folder(0, project), 0);
+        load_project_structure();
+        ASSERT_EQ(g_structure_loaded, flag_on);
+        run_solver();
+        ASSERT_TRUE(contains(g_shell.status, "Vyk: Calculation finished!")) << last_status();
+        open_postprocessor();
+        select_tree_row(panel_lists()[0], "loadcase 1");
+        // The mesh lines lie over the results of a model in space.
+        ASSERT_EQ(g_dimension, space_model);
+        ASSERT_EQ(g_post_mesh_overlay, post_mesh_on);
+    }
+
+    // Each item in `view` (a row of the panel's view list), by the kept buffers or
+    // element by element: every line element in its band colours over at least
+    // `least_steps` pixel steps in all. The drawn coordinates are left bent, unless
+    // the view is the model at rest.
+    void expect_band_coloured_lines(const std::string& view, const std::vector<BandItem>& items, bool kept,
+                                    int least_steps) {
+        set_kept_drawing(kept);
+        select_tree_row(panel_lists()[1], view);
+        const int width = g_main_gl_widget->allocation.width, height = g_main_gl_widget->allocation.height;
+        for (const BandItem& item : items) {
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(*item.item), TRUE);
+            const int mode = g_display_mode;
+            const Pixels p = render();
+            EXPECT_LT(g_band_limits[1], g_band_limits[12]) << mode;
+            // "both" ends with the model at rest: the bent lines are looked for.
+            if (view == "undeflected")
+                compute_undeformed_display_coordinates();
+            else
+                compute_deformed_display_coordinates();
+            int steps = 0;
+            EXPECT_EQ(steps_without_band_colour(p, width, height, item.per_element, node_in_main_view, steps), 0)
+                << view << ", mode " << mode << (kept ? ", kept" : ", element by element");
+            EXPECT_GE(steps, least_steps) << view << ", mode " << mode;
+        }
+        set_kept_drawing(true);
+    }
+};
+
+// The crane girder example (16 beams in space along x, simply supported, loaded at
+// mid-span): every result display draws the beams in the colours of the legend's
+// bands, at rest, bent and bent over the model at rest, by the kept buffers and
+// element by element, and so does the picture series. The mesh lines drawn over the
+// results lie along the beams: they must not cover them. Bent, the beams show beam
+// theory's bending line: mid-span lowest, a quarter span down by 11/16 of it
+// (w(x) = F x (3 L^2 - 4 x^2) / (48 E I)).
+TEST_F(LineResultRoad, BeamResultsAreDrawnInTheirBandColoursInEveryDisplay) {
+    project = install.make_folder("crane_girder", std::string(VYK_SOURCE_DIR) + "/examples/crane_girder");
+    ASSERT_NO_FATAL_FAILURE(solve_and_show_load_case());
+    // The girder across most of the view, below the legend.
+    g_zoom_scale = 2;
+    const std::vector<BandItem> items = {{&g_menu_disp_y_item, false},        {&g_menu_disp_magnitude_item, false},
+                                         {&g_menu_stress_corner_item, false}, {&g_menu_stress_element_item, true},
+                                         {&g_menu_force_y_item, false},       {&g_menu_force_magnitude_item, false}};
+    for (const bool kept : {true, false})
+        for (const std::string view : {"undeflected", "deflected", "both"}) {
+            expect_band_coloured_lines(view, items, kept, 300);
+            // Nodes 1, 5, 9 and 17 lie at x = 0, 2000, 4000 and 8000 mm.
+            const WindowPoint left = node_in_main_view(1), quarter = node_in_main_view(5),
+                              middle = node_in_main_view(9), right = node_in_main_view(17);
+            EXPECT_NEAR(left.y, right.y, 0.5);
+            const double sag = left.y - middle.y;
+            if (view == "undeflected") {
+                EXPECT_NEAR(sag, 0.0, 0.5);
+            } else {
+                // 10.09 mm magnified 100 times over 8000 mm.
+                EXPECT_NEAR(sag / (right.x - left.x), 1009.0 / 8000.0, 0.005) << view;
+                EXPECT_NEAR((left.y - quarter.y) / sag, 11.0 / 16.0, 0.03) << view;
+            }
+        }
+
+    // The picture series of the bent girder: its first picture at the magnification of
+    // the view, seen through the auxiliary views' camera.
+    select_tree_row(panel_lists()[1], "deflected");
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(g_menu_disp_y_item), TRUE);
+    render();
+    const std::array<double, 3> magnification = {g_magnification[0], g_magnification[1], g_magnification[2]};
+    ASSERT_EQ(run_picture_series(), 2);
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file("vyk1.bmp", nullptr);
+    ASSERT_NE(picture, nullptr);
+    const int picture_width = gdk_pixbuf_get_width(picture), picture_height = gdk_pixbuf_get_height(picture);
+    Pixels p(3 * static_cast<std::size_t>(picture_width) * picture_height);
+    for (int y = 0; y < picture_height; ++y)
+        for (int x = 0; x < picture_width; ++x) {
+            const guchar* q = gdk_pixbuf_get_pixels(picture) +
+                (picture_height - 1 - y) * gdk_pixbuf_get_rowstride(picture) + x * gdk_pixbuf_get_n_channels(picture);
+            std::copy(q, q + 3, &p[3 * (static_cast<std::size_t>(y) * picture_width + x)]);
+        }
+    g_object_unref(picture);
+    std::copy(magnification.begin(), magnification.end(), g_magnification);
+    compute_deformed_display_coordinates();
+    const double aspect = static_cast<double>(picture_height) / picture_width;
+    double projection[16];
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(g_ortho_left, g_ortho_right, g_ortho_bottom_base * aspect, g_ortho_top_base * aspect, g_ortho_near,
+            g_ortho_far);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    const std::array<double, 16> modelview = aux_view_matrix(load_aux_camera(), g_thermal_view_state, g_view_rotation);
+    const int viewport[4] = {0, 0, picture_width, picture_height};
+    const auto place = [&](std::int32_t node) { return node_in_picture(node, projection, modelview.data(), viewport); };
+    int steps = 0;
+    EXPECT_EQ(steps_without_band_colour(p, picture_width, picture_height, false, place, steps), 0) << "picture series";
+    EXPECT_GT(steps, 100) << "picture series";
+}
+
+// A tripod of three space trusses (type 4) and a fourth between two of its feet, over a
+// copy of the crane girder with its material: the feet held, no foot at the corner of
+// the model where the coordinate triad stands, the apex pulled up (+z, towards the
+// viewer of the front view) and a little sideways. Every result display draws the bars
+// in their band colours. Bent over the model at rest, the bar between the feet, which
+// does not move, keeps its colours over its outline at rest, and the bent bars lie in
+// front of theirs.
+TEST_F(LineResultRoad, TrussResultsAreDrawnInTheirBandColoursInEveryDisplay) {
+    project = install.make_folder("tripod", std::string(VYK_SOURCE_DIR) + "/examples/crane_girder");
+    write_text_file(project + "/vyki1.txt",
+                    "3 4 4 12 1 0 0 0 0\n"
+                    "1 3 0 2000 0\n2 3 4000 0 0\n3 3 4000 4000 0\n4 3 2500 2000 3000\n"
+                    "1 4\n1 4\n2 4\n2 4\n3 4\n3 4\n4 4\n2 3\n"
+                    "1 4 210000 0.3 2\n");
+    write_text_file(project + "/vyki2.txt",
+                    "11 1 0 0 0 0 Lastfall_1\n"
+                    "1 1 2 0.0\n1 2 2 0.0\n1 3 2 0.0\n2 1 2 0.0\n2 2 2 0.0\n2 3 2 0.0\n"
+                    "3 1 2 0.0\n3 2 2 0.0\n3 3 2 0.0\n4 1 1 5000.0\n4 3 1 50000.0\n");
+    write_text_file(project + "/vykelp.txt", "1\n1 4 1230 0 0 0 0 0 0\n");
+    // The example's material file for elements 1 to 4.
+    std::istringstream materials(read_text_file(project + "/vykmat.txt"));
+    std::string count, first, last, rest;
+    materials >> count >> first >> last;
+    std::getline(materials, rest);
+    write_text_file(project + "/vykmat.txt", "1\n1 4" + rest + "\n");
+    ASSERT_NO_FATAL_FAILURE(solve_and_show_load_case());
+    const std::vector<BandItem> items = {{&g_menu_disp_z_item, false},
+                                         {&g_menu_disp_magnitude_item, false},
+                                         {&g_menu_stress_element_item, true},
+                                         {&g_menu_force_magnitude_item, false}};
+    for (const bool kept : {true, false})
+        for (const std::string view : {"undeflected", "deflected", "both"})
+            expect_band_coloured_lines(view, items, kept, 250);
 }
 
 }  // namespace

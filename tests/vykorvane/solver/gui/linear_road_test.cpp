@@ -65,12 +65,7 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
-        for (const char* settings : {"vyk.dyn", "vyk.fcd"})
-            fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/" + settings,
-                          install.program() + "/" + settings, fs::copy_options::overwrite_existing);
-        fs::create_directories(install.root() + "/examples");
-        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYKENVIRO_PROGRAM));
+        ASSERT_NO_FATAL_FAILURE(install.install_fresh(VYKENVIRO_PROGRAM));
         ASSERT_EQ(read_display_settings_file(), 0);
         // The program folder is the working directory of the outside programs, as installed.
         set_solver_page_run_setup({install.program(), VYKR_PROGRAM, VYKH_PROGRAM, ""});
@@ -149,7 +144,7 @@ TEST_F(LinearRoad, ATetgenCantileverOfQuadraticTetrahedraSolvesWithThePreselecte
     activate(menu_item("Mesh: Tetrahedrons"));
     ASSERT_NE(current_tool_panel(), nullptr) << last_status();
     const FreeMesherWidgets& mesher = free_mesher_widgets();
-    select_row(mesher.list, 0, "Tetgen");
+    select_tree_row(mesher.list, "Tetgen");
     gtk_entry_set_text(GTK_ENTRY(mesher.size_entry), edge_length);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(mesher.quadratic), TRUE);
     {

@@ -28,6 +28,7 @@
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/scene_pass.h"
 #include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/widgets/status_bars.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ protected:
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
         project = install.make_folder("cantilever", std::string(VYK_SOURCE_DIR) + "/examples/cantilever");
-        work = install.make_folder("work");
+        work = install.make_working_folder("work");
         ASSERT_EQ(set_project_folder(0, project), 0);
         load_project_structure();
         ASSERT_EQ(g_simulation_type, simulation_linear_strength);
@@ -176,6 +177,13 @@ protected:
     }
 
     GtkWidget* page() const { return g_side_panel_box; }
+
+    // Nothing of a run reached the working folder: it holds its "vyk.dyn" alone.
+    bool work_holds_only_settings() const {
+        for (const auto& entry : fs::directory_iterator(work))
+            if (entry.path().filename() != "vyk.dyn") return false;
+        return true;
+    }
 
     // The stand-in of vykr that fails, as a solver that breaks down does.
     std::string failing_solver() {
@@ -446,6 +454,44 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"closing_leaves_no_type_and_asks_for_nothing", 2, GTK_RESPONSE_DELETE_EVENT, 0, true,
                                    true, 0, 0}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.name; });
+
+// The line that asks for a simulation type goes from the status bar once a type is
+// chosen, by the solver page's question and by the dialog of its own; without a type
+// it stays, and a line shown since (the linear page's own) stays too.
+TEST_F(SolverPage, TheLineAskingForATypeGoesOnceATypeIsChosen) {
+    const std::string asked = "No simulationtype chosen -> check solver parameter ";
+    const struct {
+        const char* name;
+        bool dialog;  // the dialog of its own, else the solver page's question
+        int entry;
+        gint response;
+        std::string shown;  // the status bar afterwards
+    } rows[] = {
+        {"free_vibration", false, 2, GTK_RESPONSE_OK, ""},
+        {"linear", false, 1, GTK_RESPONSE_OK, "Solver parameter for linear strengh determination"},
+        {"dashes", false, 0, GTK_RESPONSE_OK, asked},
+        {"cancel", false, 2, GTK_RESPONSE_CANCEL, asked},
+        {"dialog_free_vibration", true, 1, GTK_RESPONSE_OK, ""},
+        {"dialog_cancel", true, 1, GTK_RESPONSE_CANCEL, "choose simulationtype"},
+    };
+    add_addons({"vykei"});
+    // The window's own status bars, not the recording ones.
+    install_gtk_user_interface();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        remove_side_panel();
+        g_side_panel_kind = side_panel_none;
+        g_simulation_type = simulation_not_chosen;
+        push_status_text("Project loaded");
+        ScriptedAnswers answers({pick_entry(row.entry, {}, row.response)});
+        if (row.dialog)
+            show_simulation_type_dialog();
+        else
+            show_solver_page();
+        EXPECT_EQ(answers.answered(), 1u);
+        EXPECT_EQ(status_text(), row.shown);
+    }
+}
 
 TEST_F(SolverPage, WithoutAddonsOnlyTheLinearTypeIsOffered) {
     g_simulation_type = simulation_not_chosen;
@@ -996,8 +1042,7 @@ TEST_F(SolverPage, AFailingSolverLeavesTheOldResultsAndSaysSoOnTheStatusBar) {
     show_solver_page();
     ScriptedAnswers again({respond(GTK_RESPONSE_OK)});
     gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
-    EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label))),
-              "Calculation failed: vykr_fails: ### solver broke down");
+    EXPECT_EQ(status_text(), "Calculation failed: vykr_fails: ### solver broke down");
 }
 
 // A reason longer than the status bar shows (vykr's refusal of an iterative solution
@@ -1026,7 +1071,7 @@ TEST_F(SolverPage, AFailureTooLongForTheStatusBarShowsItsWholeReasonInAnErrorBox
     }
     const std::string whole = "Calculation failed: vykr: " + reason;
     const std::string line = "Calculation failed: vykr: ### The iterative solution is not accurate enough ...";
-    EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(GTK_STATUSBAR(g_status_bar)->label))), line);
+    EXPECT_EQ(status_text(), line);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], whole + "OK") << "the box's text, then its button";
     EXPECT_EQ(read_text_file(work + "/vykr.log"), reason + "\n");
@@ -1042,7 +1087,7 @@ TEST_F(SolverPage, ClosingTheStartBoxChangesNothing) {
     EXPECT_EQ(answers.answered(), 1u);
     EXPECT_EQ(manage_text(), manage);
     EXPECT_EQ(read_text_file(project + "/vyki3.txt"), parameters);
-    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_TRUE(work_holds_only_settings());
     EXPECT_EQ(shown_message_boxes(), 0);
 }
 
@@ -1052,7 +1097,7 @@ TEST_F(SolverPage, SeveralLoadCasesAreRefusedBeforeTheStartBox) {
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
     EXPECT_EQ(answers.answered(), 1u) << "only the error box";
-    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_TRUE(work_holds_only_settings());
 }
 
 // What the free-vibration run refuses is refused before the start box asks: the
@@ -1082,7 +1127,7 @@ TEST_F(SolverPage, TheFreeVibrationPageRefusesBeforeItAsksToStart) {
         EXPECT_EQ(answers.titles().size(), 0u) << c.name << ": no start box";
         ASSERT_FALSE(g_shell.status.empty()) << c.name;
         EXPECT_EQ(g_shell.status.back(), c.status) << c.name;
-        EXPECT_TRUE(fs::is_empty(work)) << c.name;
+        EXPECT_TRUE(work_holds_only_settings()) << c.name;
     }
 }
 

@@ -137,14 +137,9 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
-        fs::create_directories(install.root() + "/examples");
         fs::create_directories(install.root() + "/addons/vykei");
         fs::copy_file(VYKEI_PROGRAM, install.root() + "/addons/vykei/vykei");
-        for (const char* settings : {"vyk.dyn", "vyk.fcd"})
-            fs::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/" + settings,
-                          install.program() + "/" + settings, fs::copy_options::overwrite_existing);
-        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYKENVIRO_PROGRAM));
+        ASSERT_NO_FATAL_FAILURE(install.install_fresh(VYKENVIRO_PROGRAM));
         ASSERT_NE(read_text_file("vykenviro.dyn").find("ADDONS   vykei   ../../addons/vykei/"), std::string::npos);
         ASSERT_EQ(read_display_settings_file(), 0);
         // The program folder is the working directory of the outside programs, as installed.
@@ -252,13 +247,10 @@ TEST_F(VibrationRoad, ANewSolidCantileverRunsFromThePageAsItOpensAndMatchesBeamT
     ASSERT_NE(materials.page, nullptr);
     // The deck's own material, without a density, goes first.
     ASSERT_EQ(tree_rows(materials.assignment_list).size(), 1u);
-    GtkTreePath* imported = gtk_tree_path_new_from_indices(0, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(materials.assignment_list)), imported);
-    gtk_tree_path_free(imported);
-    process_events();
+    select_tree_row(materials.assignment_list, 0);
     click(materials.remove);
     ASSERT_EQ(last_status(), "Material deleted.");
-    select_row(materials.database_list, 0, "S235JR");
+    select_tree_row(materials.database_list, "S235JR");
     click(materials.add);
     ASSERT_EQ(last_status(), "Material added!");
     click(materials.save);
@@ -626,7 +618,7 @@ void mesh_with_tetgen(const char* edge, const DialogAnswer& confirm) {
     activate(menu_item("Mesh: Tetrahedrons"));
     ASSERT_NE(current_tool_panel(), nullptr) << last_status();
     const FreeMesherWidgets& mesher = free_mesher_widgets();
-    select_row(mesher.list, 0, "Tetgen");
+    select_tree_row(mesher.list, "Tetgen");
     gtk_entry_set_text(GTK_ENTRY(mesher.size_entry), edge);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(mesher.quadratic), TRUE);
     {

@@ -62,10 +62,8 @@ protected:
 
     void SetUp() override {
         prepare_panel_test(install.root(), VYK_ICON_DIR);
-        fs::copy(std::string(VYK_SOURCE_DIR) + "/data", install.root() + "/data", fs::copy_options::recursive);
-        fs::create_directories(install.root() + "/examples");
-        ASSERT_NO_FATAL_FAILURE(run_fresh_vykenviro(install, VYK_VYKENVIRO_EXE));
-        work = install.make_folder("work");
+        ASSERT_NO_FATAL_FAILURE(install.install_fresh(VYK_VYKENVIRO_EXE));
+        work = install.make_working_folder("work");
         set_solver_page_run_setup({work, VYKR_PROGRAM, VYKH_PROGRAM, ""});
         ASSERT_TRUE(build_main_window());
     }
@@ -83,12 +81,7 @@ void add_load_case() {
         ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
         click(find_button(g_side_panel_box, "Add"));
     }
-    GtkWidget* cases = find_widget(g_side_panel_box, GTK_TYPE_TREE_VIEW);
-    ASSERT_NE(cases, nullptr);
-    GtkTreePath* first = gtk_tree_path_new_from_indices(1, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(cases)), first);
-    gtk_tree_path_free(first);
-    process_events();
+    select_tree_row(find_widget(g_side_panel_box, GTK_TYPE_TREE_VIEW), 1);
 }
 
 // RUN on the solver page, OK in the start box, and the run finished (vykr's log of the

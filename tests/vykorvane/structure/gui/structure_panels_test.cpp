@@ -4,6 +4,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/structure/gui/creation_panels.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "dialog_test_support.h"
 #include "formats/numbers.h"
+#include "road_test_support.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -40,14 +42,6 @@ std::string read_text(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-void click(GtkWidget* button) {
-    ASSERT_NE(button, nullptr);
-    gtk_button_clicked(GTK_BUTTON(button));
-    process_events();
-}
-
-std::string last_status() { return g_shell.status.empty() ? "" : g_shell.status.back(); }
 
 GtkWidget* panel() { return current_tool_panel(); }
 
@@ -215,14 +209,7 @@ TEST_F(StructurePanels, RefusedEntriesChangeNothing) {
 }
 
 // Selects row `row` (from 0) of the panel's table, as a click would.
-void select_table_row(int row) {
-    GtkWidget* view = find_widget(panel(), GTK_TYPE_TREE_VIEW);
-    ASSERT_NE(view, nullptr);
-    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), path);
-    gtk_tree_path_free(path);
-    process_events();
-}
+void select_table_row(int row) { select_tree_row(find_widget(panel(), GTK_TYPE_TREE_VIEW), row); }
 
 std::vector<std::string> entry_texts() {
     std::vector<std::string> texts;
@@ -409,6 +396,80 @@ TEST_F(StructurePanels, PanelAndToolbarButtonsOpenTheParameterPage) {
     EXPECT_NE(element_parameter_page(), nullptr);
 }
 
+// A press and release of the left button at the right end of an entry's text, where a
+// user who means to type clicks, sent as the display sends it.
+void click_at_the_end(GtkWidget* entry) {
+    GdkWindow* text_area = GTK_ENTRY(entry)->text_area;
+    gint width = 0, height = 0;
+    gdk_drawable_get_size(text_area, &width, &height);
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(text_area));
+        event->button.send_event = TRUE;
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = width - 2;
+        event->button.y = height / 2;
+        event->button.button = 1;
+        event->button.device = gdk_device_get_core_pointer();
+        gtk_widget_event(entry, event);
+        gdk_event_free(event);
+        process_events();
+    }
+}
+
+// The keys `keys` typed into the window `window`, which hands them to its focus.
+void type_keys(GtkWidget* window, const std::vector<guint>& keys) {
+    for (guint key : keys) {
+        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+            event->key.send_event = TRUE;
+            event->key.time = GDK_CURRENT_TIME;
+            event->key.keyval = key;
+            gtk_widget_event(window, event);
+            gdk_event_free(event);
+        }
+    }
+    process_events();
+}
+
+// The "0" an applied profile puts into its entries gives way to what the user types
+// after clicking into the entry: a typed 20 is 20, not 020. A value the user typed
+// stays when the entry is clicked again.
+TEST_F(StructurePanels, TheCalculatorsZeroGivesWayToWhatTheUserTypes) {
+    std::vector<std::string> typed;
+    std::string area;
+    ScriptedAnswers answers({[&](GtkDialog* dialog) {
+        const CrossSectionDialog& d = cross_section_dialog();
+        gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 3);  // the rectangle: B and H
+        gtk_button_clicked(GTK_BUTTON(d.apply));
+        // The dialog gets the keyboard focus, as the window manager gives it.
+        GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+        focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(dialog))));
+        focus->focus_change.send_event = TRUE;
+        focus->focus_change.in = TRUE;
+        gtk_widget_send_focus_change(GTK_WIDGET(dialog), focus);
+        gdk_event_free(focus);
+        const struct {
+            GtkWidget* entry;
+            std::vector<guint> keys;
+        } inputs[] = {{d.inputs[2], {GDK_2, GDK_0}}, {d.inputs[4], {GDK_5}}, {d.inputs[2], {GDK_1}}};
+        for (const auto& input : inputs) {
+            click_at_the_end(input.entry);
+            type_keys(GTK_WIDGET(dialog), input.keys);
+            typed.emplace_back(gtk_entry_get_text(GTK_ENTRY(input.entry)));
+        }
+        gtk_button_clicked(GTK_BUTTON(d.calculate));
+        area = gtk_label_get_text(GTK_LABEL(d.results[0]));
+        return GTK_RESPONSE_CANCEL;
+    }});
+    GtkWidget* const no_entries[7] = {};
+    run_cross_section_calculator(no_entries);
+    EXPECT_EQ(answers.answered(), 1u);
+    EXPECT_EQ(typed, (std::vector<std::string>{"20", "5", "201"}));
+    EXPECT_EQ(area, "1005");
+}
+
 TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) {
     build_plane_truss();
     if (HasFatalFailure()) return;
@@ -501,9 +562,7 @@ TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) 
 
     const std::vector<GtkWidget*> lists = widgets_of(page, GTK_TYPE_TREE_VIEW);
     ASSERT_EQ(lists.size(), 2u);
-    GtkTreePath* first = gtk_tree_path_new_from_indices(0, -1);
-    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(lists[1])), first);
-    gtk_tree_path_free(first);
+    select_tree_row(lists[1], 0);
     click(find_button(page, "Delete"));
     EXPECT_EQ(last_status(), "Parameters of element(s) 1 to 2 deleted");
     click(find_button(page, "Delete"));

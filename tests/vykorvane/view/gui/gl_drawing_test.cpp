@@ -17,7 +17,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/model/display_state.h"
@@ -203,14 +203,25 @@ protected:
         close_program_log();
     }
 
-    // Loads the mesh and draws it undeformed at its model coordinates.
+    // Loads the mesh and draws it undeformed at its model coordinates, written as the
+    // program writes them (what is kept of the drawn coordinates follows them).
     void load(const std::string& mesh) {
         ASSERT_EQ(load_structure(mesh), 0);
-        for (std::int32_t n = 1; n <= g_node_count; ++n) {
-            g_draw_x[n] = g_node_x[n];
-            g_draw_y[n] = g_node_y[n];
-            g_draw_z[n] = g_node_z[n];
-        }
+        draw_at_model_coordinates();
+    }
+    // Deformed: each node moved by its displacement times the magnification.
+    static void draw_at_model_coordinates(bool deformed = false) {
+        double centre[3], scale[3];
+        std::copy(g_model_centre, g_model_centre + 3, centre);
+        std::copy(g_display_scale, g_display_scale + 3, scale);
+        std::fill(g_model_centre, g_model_centre + 3, 0.0);
+        std::fill(g_display_scale, g_display_scale + 3, 1.0);
+        if (deformed)
+            compute_deformed_display_coordinates();
+        else
+            compute_undeformed_display_coordinates();
+        std::copy(centre, centre + 3, g_model_centre);
+        std::copy(scale, scale + 3, g_display_scale);
     }
     TempFolder folder;
 };
@@ -830,6 +841,67 @@ TEST_F(GlDrawing, GaussPointsInTheirBandColoursAndSize) {
     g_gauss_point_count = 0;
     g_gauss_point_size = gauss_size;
     g_fazoo = fazoo;
+}
+
+// The triad stands at the lower corner of the nodes as drawn now, sized by their x
+// extent: after another model, a deformation and the model at rest again, each drawn
+// twice, where only a change of the drawn nodes may walk them again.
+TEST_F(GlDrawing, TheTriadFollowsTheDrawnNodes) {
+    auto lines = [](const std::vector<Primitive>& drawn) {
+        std::vector<std::array<float, 6>> ends;
+        for (const auto& p : drawn)
+            if (is_line(p))
+                ends.push_back({p.vertices[0].x, p.vertices[0].y, p.vertices[0].z, p.vertices[1].x, p.vertices[1].y,
+                                p.vertices[1].z});
+        return ends;
+    };
+    // The triad of the bounds walked over the drawn nodes here and now.
+    auto expected = [&lines] {
+        double bounds[6];
+        drawn_node_bounds(g_node_count, g_draw_x, g_draw_y, g_draw_z, bounds);
+        return lines(feedback([&bounds] {
+            glBegin(GL_LINES);
+            for (const TriadSegment& s : axis_triad_segments(bounds)) {
+                glVertex3dv(s.from);
+                glVertex3dv(s.to);
+            }
+            glEnd();
+        }));
+    };
+    const double magnification = g_magnification[0], mode_scale = g_mode_shape_scale;
+    std::fill(g_magnification, g_magnification + 3, 1.0);
+    g_mode_shape_scale = 1.0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a model 2 wide", [this] { load(hexahedron_grid(2, 1, 1)); }},
+        {"another model, 5 wide", [this] { load(hexahedron_grid(5, 2, 1)); }},
+        {"that model deformed",
+         [] {
+             for (std::int32_t n = 1; n <= g_node_count; ++n) {
+                 g_disp_x[n] = 0.5 * g_node_y[n] - 1.0;
+                 g_disp_y[n] = -0.25 * g_node_x[n];
+                 g_disp_z[n] = 0.5;
+             }
+             draw_at_model_coordinates(true);
+         }},
+        {"that model at rest again", [] { draw_at_model_coordinates(); }},
+    };
+    std::vector<std::array<float, 6>> before;
+    for (const auto& step : steps) {
+        step.change();
+        const auto want = expected();
+        ASSERT_FALSE(want.empty()) << step.what;
+        EXPECT_NE(want, before) << step.what << ": the case shows no change";
+        EXPECT_EQ(lines(feedback([] { draw_axis_triad(); })), want) << step.what;
+        const long walks = drawn_node_bound_walks();
+        EXPECT_EQ(lines(feedback([] { draw_axis_triad(); })), want) << step.what << ", the next frame";
+        EXPECT_EQ(drawn_node_bound_walks(), walks) << step.what << ": the next frame walked the nodes again";
+        before = want;
+    }
+    std::fill(g_magnification, g_magnification + 3, magnification);
+    g_mode_shape_scale = mode_scale;
 }
 
 // Condition points: a node without a condition record is not drawn, and each other

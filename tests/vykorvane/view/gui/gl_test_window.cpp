@@ -5,6 +5,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
+#include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/view_commands.h"
@@ -25,6 +26,10 @@
 
 GtkWidget* open_main_view_window(int width, int height, int depth_bits) {
     if (!gtk_init_check(nullptr, nullptr) || !gdk_gl_query()) return nullptr;
+    // The result readers as the shell installs them with the main window.
+    g_result_reading_hooks.refresh_displayed_results = refresh_displayed_results;
+    g_result_reading_hooks.displayed_results_ready = displayed_results_ready;
+    g_result_reading_hooks.load_result_for_display = load_result_for_display;
     int attributes[] = {GDK_GL_RGBA, GDK_GL_RED_SIZE,   1,          GDK_GL_GREEN_SIZE,   1,          GDK_GL_BLUE_SIZE,
                         1,           GDK_GL_DEPTH_SIZE, depth_bits, GDK_GL_DOUBLEBUFFER, GDK_GL_NONE};
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Opens the window with g_main_gl_widget of width x height pixels and the given
-// depth-buffer bits: the window, or nullptr when the display or GL is missing.
+// depth-buffer bits, the result readers installed in the view as the shell does it:
+// the window, or nullptr when the display or GL is missing.
 GtkWidget* open_main_view_window(int width, int height, int depth_bits);
 
 // Destroys the window and clears g_main_gl_widget.

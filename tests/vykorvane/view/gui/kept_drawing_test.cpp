@@ -17,7 +17,7 @@
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -708,10 +708,10 @@ long thread_minor_faults() {
     return usage.ru_minflt;
 }
 
-// A frame that built a large drawing makes room for the two frames GL may hold after it
-// once the main loop is idle: the blocks GL takes (64 KiB each) then find their pages already
-// brought in instead of faulting them in one by one while the view turns; made once,
-// the room is not made again.
+// A frame that built a large drawing makes room for the frames after it once the main
+// loop is idle: the blocks GL takes (64 KiB each) then find their pages already brought
+// in instead of faulting them in one by one while the view turns; made once, the room
+// is not made again.
 TEST(FrameMemory, RoomForTheNextFramesIsBroughtInOnceTheLoopIsIdle) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the room is made in the C library's heap, which AddressSanitizer's allocator replaces";
@@ -719,7 +719,9 @@ TEST(FrameMemory, RoomForTheNextFramesIsBroughtInOnceTheLoopIsIdle) {
     constexpr std::size_t mebibyte = 1024 * 1024, block = 64 * 1024, page = 4096;
     // The frame alone is more than the heap holds free: the room must be made.
     const std::size_t frame = mallinfo2().fordblks + 16 * mebibyte;
-    ASSERT_LE(2 * frame, 256 * mebibyte) << "the heap of the test holds too much free memory to see the room made";
+    const std::size_t room = frame_room(frame);
+    ASSERT_GT(room, frame);
+    ASSERT_LT(room, 256 * mebibyte) << "the heap of the test holds too much free memory to see the room made";
     const std::size_t arena = mallinfo2().arena;
     make_room_for_frames_when_idle(frame);
     EXPECT_EQ(mallinfo2().arena, arena) << "the room is made before the loop is idle";
@@ -730,9 +732,9 @@ TEST(FrameMemory, RoomForTheNextFramesIsBroughtInOnceTheLoopIsIdle) {
     EXPECT_EQ(mallinfo2().arena, grown);
 
     std::vector<char*> blocks;
-    blocks.reserve(2 * frame / block);
+    blocks.reserve(room / block);
     const long before = thread_minor_faults();
-    for (std::size_t taken = 0; taken + block <= 2 * frame; taken += block) {
+    for (std::size_t taken = 0; taken + block <= room; taken += block) {
         volatile char* memory = static_cast<char*>(std::malloc(block));
         ASSERT_NE(memory, nullptr);
         for (std::size_t at = 0; at < block; at += page) memory[at] = 1;
@@ -740,7 +742,7 @@ TEST(FrameMemory, RoomForTheNextFramesIsBroughtInOnceTheLoopIsIdle) {
     }
     const long faults = thread_minor_faults() - before;
     for (char* memory : blocks) std::free(memory);
-    EXPECT_LT(faults, static_cast<long>(2 * frame / page / 20));
+    EXPECT_LT(faults, static_cast<long>(room / page / 20));
 }
 
 // The frames of a small model fit in what the heap holds anyway: it does not grow.

@@ -17,7 +17,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
-#include "vykorvane/post/colour_bands.h"
+#include "vykorvane/view/colour_bands.h"
 #include "vykorvane/shell/main_window.h"
 #include "vykorvane/view/camera.h"
 #include "vykorvane/view/display_coordinates.h"
