@@ -57,9 +57,9 @@ STL_IMPORT_BUTTON = (893, 220)
 TETRAHEDRON_BUTTON = (893, 260)
 ELEMENT_PARAMETERS_BUTTON = (960, 330)
 # The free mesher's panel below the view: TetGen's row of its list.
-FREE_MESHER_TETGEN_ROW = (40, 712)
-FREE_MESHER_SIZE_ENTRY = (470, 718)
-FREE_MESHER_CREATE_BUTTON = (625, 720)
+FREE_MESHER_TETGEN_ROW = (40, 692)
+FREE_MESHER_SIZE_ENTRY = (432, 705)
+FREE_MESHER_CREATE_BUTTON = (548, 707)
 # The largest edge the crank's mesh is made with (millimetres).
 FREE_MESHER_SIZE = "6"
 MATERIAL_PAGE_CLOSE = (678, 560)
@@ -71,9 +71,10 @@ STATISTICS_TAB_X = {"engl": 107, "de": 160}
 # postprocessor's rows counted without separators (the keys pass over them).
 POSTPROCESSOR_MENU, HELP_MENU = 4, 5
 NODE_INFORMATION_ROW = 7
-# The node table panel below the view: its node entry and its Show.
+# The node table panel below the view: its node entry, its Show and its Close.
 NODE_TABLE_ENTRY = {"engl": (625, 758), "de": (735, 743)}
 NODE_TABLE_SHOW = {"engl": (50, 735), "de": (70, 719)}
+NODE_TABLE_CLOSE = {"engl": (50, 781), "de": (70, 781)}
 
 
 def tool(*args, check=False):
@@ -171,7 +172,7 @@ def shoot_dialog(main_window, opening, path):
     wait_for(lambda: not [w for w in visible_windows(".*") if w not in known], 10, "closing the dialog")
 
 
-def shoot_road(main_window, keep, statistics_tab, node_entry, node_show):
+def shoot_road(main_window, keep, statistics_tab, node_entry, node_show, node_close):
     """The user manual's road on the solved example: the node table, the statistics, the
     import/export panel, the preprocessor panel with the load cases, the material page, the
     condition panel and the options."""
@@ -206,6 +207,8 @@ def shoot_road(main_window, keep, statistics_tab, node_entry, node_show):
             tool("xdotool", "type", "--window", main_window, node)
             press(*node_show)
         shoot_when_still(main_window, keep("node_table.png"))
+        # The panel stays below the view through every later page unless it is closed.
+        press(*node_close)
     press(statistics_tab, NOTEBOOK_TABS_Y, "statistics.png")
     press(THREE_D_TAB_X, NOTEBOOK_TABS_Y)
     press(*IMPORT_EXPORT_BUTTON, "import_panel.png")
@@ -569,7 +572,7 @@ def shoot_language(dist, language, example=None, manual_picture=None):
         if example is None:
             shoot_when_still(main_window, keep("stresses.png"))
             shoot_road(main_window, keep, STATISTICS_TAB_X[language], NODE_TABLE_ENTRY[language],
-                       NODE_TABLE_SHOW[language])
+                       NODE_TABLE_SHOW[language], NODE_TABLE_CLOSE[language])
             print("doc_pictures: the user manual's pictures in docs/pictures/%s/" % language)
         elif manual_picture:
             # The view list's first row, then down to "deflected"; the model enlarged about

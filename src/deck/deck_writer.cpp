@@ -34,7 +34,7 @@ void write_element_line(std::FILE* out, const ExportModel& model, int32_t e) {
         n[k] = model.element_node(e, order[k]);
     }
     const long number = e;
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case hexahedron8:
         std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0], n[1], n[2], n[3], n[4], n[5],
                      n[6], n[7]);
@@ -52,7 +52,28 @@ void write_element_line(std::FILE* out, const ExportModel& model, int32_t e) {
                      n[4], n[5], n[6], n[7], n[8], n[9]);
         break;
     case tetrahedron4: std::fprintf(out, "%ld,\t%ld,\t%ld,\t%ld,\t%ld\n", number, n[0], n[1], n[2], n[3]); break;
-    default: break;
+    // The deck has no element name for the other types: it refuses them before
+    // their lines.
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::plane_stress8:
+    case element_type::torus8:
+    case element_type::truss_plane:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::beam_plane:
+    case element_type::plane_stress_triangle6:
+    case element_type::torus_triangle6:
+    case element_type::plate6:
+    case element_type::plate16:
+    case element_type::plate8:
+    case element_type::shell16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: break;
     }
 }
 
@@ -121,12 +142,31 @@ std::string element_comment(const ExportModel& model, const WrittenElement& writ
         {"C3D20", true, "voll integriert", "full integration"},
     };
     const char* shape = "";
-    switch (written.type) {
+    switch (static_cast<element_type::Number>(written.type)) {
     case hexahedron8: shape = said("8-Knoten-Hexaeder", "8-node hexahedra"); break;
     case hexahedron20: shape = said("20-Knoten-Hexaeder", "20-node hexahedra"); break;
     case tetrahedron10: shape = said("10-Knoten-Tetraeder", "10-node tetrahedra"); break;
     case tetrahedron4: shape = said("4-Knoten-Tetraeder", "4-node tetrahedra"); break;
-    default: break;
+    case element_type::beam_space:
+    case element_type::plane_triangle6:
+    case element_type::truss_space:
+    case element_type::shaft:
+    case element_type::plane_triangle3:
+    case element_type::plane_stress8:
+    case element_type::torus8:
+    case element_type::truss_plane:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::beam_plane:
+    case element_type::plane_stress_triangle6:
+    case element_type::torus_triangle6:
+    case element_type::plate6:
+    case element_type::plate16:
+    case element_type::plate8:
+    case element_type::shell16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: break;
     }
     std::string line =
         "** " + written.name + ": " + shape + said(" wie im Solver von vykorvane", " as in vykorvane's solver");

@@ -456,7 +456,7 @@ int convert_surface_loads_to_nodal_forces(ExportModel& model) {
         LoadVector load;
         int result = face_load_ok;
         int components = 3;
-        switch (type) {
+        switch (static_cast<element_type::Number>(type)) {
         case hexahedron8:
             p *= into_element_sign(model, element, face, 4);
             result = integrate_quad4_face_load(face, p, t1, t2, n, load);
@@ -488,8 +488,19 @@ int convert_surface_loads_to_nodal_forces(ExportModel& model) {
         case element_type::plate6: result = integrate_plate6_pressure(face, p, n, load); break;
         case element_type::plate16: result = integrate_plate16_pressure(face, p, n, load); break;
         case element_type::plate8: result = integrate_plate8_pressure(face, p, n, load); break;
-        default: continue;
+        case element_type::beam_space:
+        case element_type::plane_triangle6:
+        case element_type::truss_space:
+        case element_type::shaft:
+        case element_type::plane_triangle3:
+        case element_type::truss_plane:
+        case element_type::beam_plane:
+        case element_type::shell16:
+        case element_type::wedge12:
+        case element_type::shell8:
+        case element_type::shell6: continue;  // no integrator
         }
+        if (!is_element_type(type)) continue;  // a number that is no type has none either
         if (result != face_load_ok) {
             return result;
         }

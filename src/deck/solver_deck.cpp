@@ -57,21 +57,46 @@ int structure_dof_count(const ExportModel& model, int32_t node, uint8_t kind) {
     return model.dof_count[node] < limit ? model.dof_count[node] : limit;
 }
 
+// The kind an element of `type` gives its nodes; node_solid for the types that leave
+// them as they are.
+uint8_t node_kind_of(int32_t type) {
+    switch (static_cast<element_type::Number>(type)) {
+    case beam_space:
+    case shaft: return node_beam;
+    case beam_plane: return node_plane_beam;
+    case plate6:
+    case plate8: return node_plate;
+    case torus8: return node_ring;
+    case element_type::hexahedron8:
+    case element_type::plane_triangle6:
+    case truss_space:
+    case element_type::plane_triangle3:
+    case plane_stress8:
+    case truss_plane:
+    case element_type::hexahedron20:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::plane_stress_triangle6:
+    case element_type::torus_triangle6:
+    case element_type::tetrahedron10:
+    case element_type::tetrahedron4:
+    case element_type::plate16:
+    case element_type::shell16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: return node_solid;
+    }
+    // A number that is no type.
+    return node_solid;
+}
+
 // The first beam, plate or ring element at a node decides its kind.
 std::vector<uint8_t> node_kinds(const ExportModel& model) {
     const StructureHeader& h = model.header;
     std::vector<uint8_t> kinds(static_cast<std::size_t>(h.node_count) + 1, node_solid);
     for (int32_t e = 1; e <= h.element_count; ++e) {
-        uint8_t kind = node_solid;
-        switch (model.element_type[e]) {
-        case beam_space:
-        case shaft: kind = node_beam; break;
-        case beam_plane: kind = node_plane_beam; break;
-        case plate6:
-        case plate8: kind = node_plate; break;
-        case torus8: kind = node_ring; break;
-        default: continue;
-        }
+        const uint8_t kind = node_kind_of(model.element_type[e]);
+        if (kind == node_solid) continue;
         const int count = element_node_count(model.element_type[e]);
         for (int k = 1; k <= count; ++k) {
             uint8_t& slot = kinds[model.element_node(e, k)];
@@ -122,7 +147,7 @@ double corner_area(const ExportModel& model, int32_t e) {
 
 const int* solver_node_order(const ExportModel& model, int32_t e, int& count) {
     const int32_t type = model.element_type[e];
-    switch (type) {
+    switch (static_cast<element_type::Number>(type)) {
     case truss_space:
     case truss_plane: count = 2; return line2_order;
     case beam_space:
@@ -141,8 +166,24 @@ const int* solver_node_order(const ExportModel& model, int32_t e, int& count) {
         count = 8;
         return (corner_area(model, e) < 0.0 ? o.reversed : o.forward).data();
     }
-    default: return deck_node_order(type, count);
+    case element_type::hexahedron8:
+    case element_type::plane_triangle6:
+    case element_type::plane_triangle3:
+    case element_type::hexahedron20:
+    case element_type::plane_stress12:
+    case element_type::torus12:
+    case element_type::plane_stress_triangle6:
+    case element_type::torus_triangle6:
+    case element_type::tetrahedron10:
+    case element_type::tetrahedron4:
+    case element_type::plate16:
+    case element_type::shell16:
+    case element_type::wedge12:
+    case element_type::shell8:
+    case element_type::shell6: break;
     }
+    // The other types and numbers that are no type: the deck's own order.
+    return deck_node_order(type, count);
 }
 
 // One element's data line(s): at most 16 entries a line, so a longer element goes on

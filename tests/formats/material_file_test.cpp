@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaterialFile, BundledAndFixtureFilesReadBackByteIdentical) {
-    for (const char* relative : {"../../examples/cantilever/mat1.csv", "project/beam_sections/expected/mat1.csv",
+    for (const char* relative : {"../../examples/cantilever/mat1_STEEL.csv", "project/beam_sections/expected/mat1.csv",
                                  "project/old_single_case/expected/mat3.csv"}) {
         const std::string path = fixture_path(relative);
         ReadResult<MaterialFile> file = read_material_file(path);

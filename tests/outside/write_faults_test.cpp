@@ -121,7 +121,7 @@ std::string source_file(const std::string& relative) { return std::string(VYK_SO
 // program's dimension file, in English.
 void cantilever(const std::string& folder) {
     for (const char* name :
-         {"mat1.csv", "vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykmanage.txt", "vykmat.txt"})
+         {"mat1_STEEL.csv", "vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykmanage.txt", "vykmat.txt"})
         fs::copy_file(source_file(std::string("examples/cantilever/") + name), folder + "/" + name);
     fs::copy_file(source_file("resources/program/vyk.dyn"), folder + "/vyk.dyn");
 }

@@ -3,11 +3,11 @@
 // transparent huge pages, placed one behind the other. The kernel clears every page
 // it hands out, a huge page as a whole, and on machines where that is dear a model
 // of a million elements otherwise spends more of its conversion there than in its
-// own work: blocks that share their huge pages have the fewest cleared, and a block
-// given back serves the next one of about its size instead of fresh memory. Nothing
-// is written into a block when it is made, so room reserved but never used costs no
-// memory. Smaller blocks stay with malloc. Linked into the program only, not into
-// vykg_lib.
+// own work: blocks that share their huge pages have the fewest cleared, and room
+// given back (joined with its neighbours) serves the next blocks that fit in it
+// instead of fresh memory. Nothing is written into a block when it is made, so room
+// reserved but never used costs no memory. Smaller blocks stay with malloc. Linked
+// into the program only, not into vykg_lib.
 #include "platform/mapped_memory.h"
 
 #include <algorithm>
@@ -47,8 +47,8 @@ public:
         if (size > (std::size_t(1) << 46)) return nullptr;
         const std::size_t length = round_up(size + block_header);
         std::lock_guard<std::mutex> lock(mutex_);
-        // The smallest stretch given back that holds the block: its front serves,
-        // the rest stays given back.
+        // The smallest room given back that holds the block: its front serves, the
+        // rest stays given back.
         std::size_t best = free_count_;
         for (std::size_t k = 0; k < free_count_; ++k) {
             if (free_[k].length >= length && (best == free_count_ || free_[k].length < free_[best].length)) best = k;

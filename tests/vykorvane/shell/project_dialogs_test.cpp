@@ -278,7 +278,7 @@ TEST_F(ProjectDialogs, OpenNamesTheFirstDamagedProjectFileAndLine) {
         {"vykmanage.txt",
          "DYNAMIC START\nGLOBAL START\n   SIMCASE         1\n   NEG             one\nGLOBAL END\nDYNAMIC END\n", 4},
         {"vykmat.txt", "1\n1 40 2 1\n", 2},
-        {"mat1.csv", "210000;0.3;7.85e-9\n--;--\n2\n0;x\n", 5},
+        {"mat1_STEEL.csv", "210000;0.3;7.85e-9\n--;--\n2\n0;x\n", 5},
     };
     int row_number = 0;
     for (const Row& row : rows) {
@@ -353,15 +353,16 @@ TEST_F(ProjectDialogs, OpenNamesEveryFileTheSolverRefusesWithItsLine) {
          "EPS is no number"},
         {"management_maxit_hexadecimal", "vykmanage.txt", example_with("vykmanage.txt", "MAXIT", "  MAXIT      0x2710"),
          27, "MAXIT is no whole number"},
-        {"assignment_order_hexadecimal", "vykmat.txt", "1\n1 40 0x2 1 0 mat1.csv\n", 2, "no whole number"},
+        {"assignment_order_hexadecimal", "vykmat.txt", "1\n1 40 0x2 1 0 mat1_STEEL.csv\n", 2, "no whole number"},
         {"assignment_material_missing", "vykmat.txt", "1\n1 40 2 1 0 mat9.csv\n", 2, "mat9.csv is missing"},
-        {"assignment_material_outside", "vykmat.txt", "1\n1 40 2 1 0 ../mat1.csv\n", 2, "does not lie in the project"},
-        {"material_young_hexadecimal", "mat1.csv", "0x1p3;0.3;7.85e-9\n--;--\n", 1, "must be numbers"},
-        {"material_young_infinite", "mat1.csv", "inf;0.3;7.85e-9\n--;--\n", 1, "must be numbers"},
-        {"material_poisson_missing", "mat1.csv", "210000\n", 1, "must be numbers"},
-        {"material_poisson_half", "mat1.csv", "210000;0.5;7.85e-9\n--;--\n", 1, "out of range"},
-        {"material_density_negative", "mat1.csv", "210000;0.3;-7.85e-9\n--;--\n", 1, "negative"},
-        {"material_density_nan", "mat1.csv", "210000;0.3;nan\n--;--\n", 1, "density \"nan\" is no number"},
+        {"assignment_material_outside", "vykmat.txt", "1\n1 40 2 1 0 ../mat1_STEEL.csv\n", 2,
+         "does not lie in the project"},
+        {"material_young_hexadecimal", "mat1_STEEL.csv", "0x1p3;0.3;7.85e-9\n--;--\n", 1, "must be numbers"},
+        {"material_young_infinite", "mat1_STEEL.csv", "inf;0.3;7.85e-9\n--;--\n", 1, "must be numbers"},
+        {"material_poisson_missing", "mat1_STEEL.csv", "210000\n", 1, "must be numbers"},
+        {"material_poisson_half", "mat1_STEEL.csv", "210000;0.5;7.85e-9\n--;--\n", 1, "out of range"},
+        {"material_density_negative", "mat1_STEEL.csv", "210000;0.3;-7.85e-9\n--;--\n", 1, "negative"},
+        {"material_density_nan", "mat1_STEEL.csv", "210000;0.3;nan\n--;--\n", 1, "density \"nan\" is no number"},
     };
     int row_number = 0;
     for (const Row& row : rows) {
@@ -390,13 +391,13 @@ TEST_F(ProjectDialogs, OpenNamesEveryFileTheSolverRefusesWithItsLine) {
 TEST_F(ProjectDialogs, OpenListsEveryDamagedFile) {
     const std::string folder = install.make_folder("two damaged", example_project);
     write_text_file(folder + "/vyki5.txt", "2 1 Lastfall_1\n1 -1.5 0.0 0.0 1 12 13 2\n");
-    write_text_file(folder + "/mat1.csv", "0x1p3;0.3;7.85e-9\n--;--\n");
+    write_text_file(folder + "/mat1_STEEL.csv", "0x1p3;0.3;7.85e-9\n--;--\n");
     const OpenedWithBoxes opened = open_reading_boxes(folder, 1);
     const std::string& said = opened.said;
     EXPECT_EQ(opened.unexpected, 0);
     EXPECT_NE(said.find("Project files are damaged:\n" + folder + "/vyki5.txt:2: "), std::string::npos) << said;
-    EXPECT_NE(said.find("\n" + folder + "/mat1.csv:1: "), std::string::npos) << said;
-    EXPECT_TRUE(pushed(g_shell.status, "Project opened, damaged files: vyki5.txt, mat1.csv"));
+    EXPECT_NE(said.find("\n" + folder + "/mat1_STEEL.csv:1: "), std::string::npos) << said;
+    EXPECT_TRUE(pushed(g_shell.status, "Project opened, damaged files: vyki5.txt, mat1_STEEL.csv"));
     close_project();
 }
 
@@ -463,8 +464,8 @@ TEST_F(ProjectDialogs, ADamagedStructureIsNamedWithItsLineAndNotCalledLoaded) {
 // /dev/zero, a FIFO nobody writes): the project opens at once, and a box names the
 // file and why it is not read, where it used to be taken in silence for a missing one.
 TEST_F(ProjectDialogs, OpenRefusesProjectFilesThatNeverEnd) {
-    const char* const names[] = {"vyki1.txt",     "vyki2.txt",  "vyki3.txt", "vyki5.txt",
-                                 "vykmanage.txt", "vykmat.txt", "mat1.csv"};
+    const char* const names[] = {"vyki1.txt",     "vyki2.txt",  "vyki3.txt",     "vyki5.txt",
+                                 "vykmanage.txt", "vykmat.txt", "mat1_STEEL.csv"};
     int row_number = 0;
     for (const char* name : names) {
         for (const bool fifo : {false, true}) {
@@ -528,7 +529,7 @@ TEST_F(ProjectDialogs, ProjectInformationInTheOpenDialogTakesTheFolder) {
     ASSERT_GE(column.size(), 2u);
     EXPECT_EQ(column[0], "Project information");
     EXPECT_EQ(column[1], folder);
-    // The example's assignment names "mat1.csv", which the empty database lacks.
+    // The example's assignment names "mat1_STEEL.csv", which the empty database lacks.
     const std::vector<std::vector<std::string>> expected = {{"Analysis: ", "Linear strength determination"},
                                                             {"Number of nodes: ", "99"},
                                                             {"Number of elements: ", "40"},

@@ -193,7 +193,7 @@ TEST_F(Installation, NoRunStartsWhileAnotherHoldsTheWorkingFolder) {
 // What a killed run left in the working folder (its material assignment, its
 // working copies, half a result) is cleared before the next run and never taken.
 TEST_F(Installation, LeftoversOfAKilledRunNeverPassIntoTheNextOne) {
-    write_text_file(bin + "/vykmat.txt", "1\n1 34560 1 1 0 mat1.csv\n");
+    write_text_file(bin + "/vykmat.txt", "1\n1 34560 1 1 0 mat1_STEEL.csv\n");
     write_text_file(bin + "/mat9.csv", "1e-300;0.3;7.85e-9\n--;--\n");
     write_text_file(bin + "/vyko8.txt", "half");
     const std::string assignment = read_text_file(project + "/vykmat.txt");
@@ -258,7 +258,7 @@ TEST_F(Installation, FreeVibrationRun) {
     const std::string log = read_text_file(bin + "/vykei.log");
     EXPECT_NE(log.find("processors for CalculiX: 2 (ICORE 2)"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(addon + "/vyki1.txt"));
-    for (const char* name : {"vyki1.txt", "vykeio0.txt", "vyko6.bny", "vykmanage.txt", "vykmat.txt", "mat1.csv"})
+    for (const char* name : {"vyki1.txt", "vykeio0.txt", "vyko6.bny", "vykmanage.txt", "vykmat.txt", "mat1_STEEL.csv"})
         EXPECT_FALSE(fs::exists(bin + "/" + name)) << name;
 }
 

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinearRunStops, ::testing::ValuesIn(stop_cases),
 
 TEST_F(RunRefusals, FailedInputCheckStopsBeforeTheSolver) {
     ShownTexts& shown = capture_shown_texts();
-    write_text_file(project + "/vykmat.txt", "1\n1 39 2 1 0 mat1.csv\n");
+    write_text_file(project + "/vykmat.txt", "1\n1 39 2 1 0 mat1_STEEL.csv\n");
     g_element_count = 40;
     SolverRunChoices choices;
     choices.solver_type = 0;

@@ -79,19 +79,9 @@ GtkWidget* text_list(const std::vector<const char*>& titles) {
     return view;
 }
 
-const char* element_type_text(int type) {
-    switch (type) {
-    case element_type::hexahedron8: return "1";
-    case element_type::plane_stress8: return "7";
-    case element_type::torus8: return "8";
-    case element_type::hexahedron20: return "10";
-    case element_type::plane_stress12: return "11";
-    case element_type::torus12: return "12";
-    case element_type::plate8: return "20";
-    case element_type::shell16: return "21";
-    default: return "--";
-    }
-}
+// The element list names the superelements by their type; the mesher passes over
+// the others.
+std::string element_type_text(int type) { return is_superelement(type) ? std::to_string(type) : "--"; }
 
 // The rule table shows the collected rules and one empty row after them.
 void fill_rule_table() {
@@ -150,7 +140,7 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
     if (switched) toggle_surface_set();
     int superelements = 0;
     for (int i = 1; i <= g_element_count; ++i)
-        if (std::string(element_type_text(g_element_types[i])) != "--") ++superelements;
+        if (is_superelement(g_element_types[i])) ++superelements;
     if (superelements == 0) {
         if (switched) toggle_surface_set();
         return say(in_language("keine FE-Super-Struktur geladen", "no FE-Super-Structure loaded"));
@@ -174,7 +164,8 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
     GtkTreeIter it;
     for (int j = 1; j <= g_element_count && g_element_types[j] != 0; ++j) {
         gtk_list_store_append(elements, &it);
-        gtk_list_store_set(elements, &it, 0, std::to_string(j).c_str(), 1, element_type_text(g_element_types[j]), -1);
+        gtk_list_store_set(elements, &it, 0, std::to_string(j).c_str(), 1,
+                           element_type_text(g_element_types[j]).c_str(), -1);
     }
     gtk_list_store_append(elements, &it);
     pack(row, scrolled(g_w.element_list, 200), 0);

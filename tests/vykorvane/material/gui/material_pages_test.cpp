@@ -90,8 +90,8 @@ TEST_F(MaterialPages, S235JRForAllElementsSavedPassesTheSolversMaterialCheck) {
     const MaterialAssignmentPageWidgets& page = material_assignment_page_widgets();
     ASSERT_NE(page.page, nullptr);
     // The project's own row, read from its "vykmat.txt", goes first.
-    EXPECT_EQ(tree_rows(page.assignment_list), std::vector<std::string>{"Unknown"});
-    select_tree_row(page.assignment_list, "Unknown");
+    EXPECT_EQ(tree_rows(page.assignment_list), std::vector<std::string>{"STEEL"});
+    select_tree_row(page.assignment_list, "STEEL");
     click(page.remove);
     EXPECT_EQ(last_status(), "Material deleted.");
     EXPECT_TRUE(tree_rows(page.assignment_list).empty());
@@ -146,9 +146,9 @@ TEST_F(MaterialPages, InformationPanelKeepsTheBlockOfTheListNotTouched) {
     select_tree_row(page.database_list, "Cu-ETP");
     EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"117000", "0.34", "8.93e-9", "--", "--", "--"}));
     // The project's own material: its file in the project folder.
-    write_text_file(project + "/mat1.csv", "1000;0.25;1e-9\n");
-    select_tree_row(page.assignment_list, "Unknown");
-    EXPECT_EQ(last_status(), "Added material: Unknown selected");
+    write_text_file(project + "/mat1_STEEL.csv", "1000;0.25;1e-9\n");
+    select_tree_row(page.assignment_list, "STEEL");
+    EXPECT_EQ(last_status(), "Added material: STEEL selected");
     EXPECT_EQ(info_values(page.info), (std::vector<std::string>{"117000", "0.34", "8.93e-9", "1000", "0.25", "1e-9"}));
     // A database material whose file went away shows "?"; the other block stays.
     fs::remove(data("mat/1.csv"));
