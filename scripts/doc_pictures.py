@@ -41,12 +41,10 @@ PICTURES = os.path.join(HERE, "..", "docs", "pictures")
 TITLE = "Vyk Orvane V1c"
 # The rows of the postprocessor's result list down to "Stress at corner nodes".
 STRESS_ROW = 5
-# The main toolbar's solver and postprocessor buttons: the window sits at the origin
-# without a window manager.
-IMPORT_EXPORT_BUTTON = (102, 43)
-PREPROCESSOR_BUTTON = (129, 43)
-SOLVER_BUTTON = (156, 43)
-POSTPROCESSOR_BUTTON = (183, 43)
+# The main toolbar's import/export, preprocessor, solver and postprocessor buttons, 27
+# pixels apart: the window sits at the origin without a window manager.
+IMPORT_EXPORT_BUTTON, PREPROCESSOR_BUTTON, SOLVER_BUTTON, POSTPROCESSOR_BUTTON = [
+    (102 + 27 * k, 43) for k in range(4)]
 # The preprocessor panel: the material's Define, the project's first load case and
 # Apply constraints; the material page's Close.
 MATERIAL_DEFINE_BUTTON = (960, 438)
@@ -123,6 +121,12 @@ def shoot_when_still(window, path, seconds=15):
 
 def click(x, y):
     tool("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+
+def click_and_settle(point):
+    """Clicks a button or a row and gives the window the time to show what it opens."""
+    click(*point)
+    time.sleep(1.5)
 
 
 def key(window, keys):
@@ -322,8 +326,7 @@ def shoot_free_mesher(dist, language):
         main_window = session.main_window
         # New: the start dialog's first button.
         session.choose_project(new_title, project, 0)
-        click(*IMPORT_EXPORT_BUTTON)
-        time.sleep(1.5)
+        click_and_settle(IMPORT_EXPORT_BUTTON)
         click(*STL_IMPORT_BUTTON)
         chooser = wait_for(lambda: visible_windows(geometry_title), 10, "the STL import's file chooser")[0]
         time.sleep(1)
@@ -338,12 +341,9 @@ def shoot_free_mesher(dist, language):
         tool("xdotool", "mousemove", "1270", "1015")
         time.sleep(2)
         shoot_when_still(main_window, os.path.join(pictures, "stl_import.png"))
-        click(*PREPROCESSOR_BUTTON)
-        time.sleep(1.5)
-        click(*TETRAHEDRON_BUTTON)
-        time.sleep(1.5)
-        click(*FREE_MESHER_TETGEN_ROW)
-        time.sleep(1.5)
+        click_and_settle(PREPROCESSOR_BUTTON)
+        click_and_settle(TETRAHEDRON_BUTTON)
+        click_and_settle(FREE_MESHER_TETGEN_ROW)
         click(*FREE_MESHER_SIZE_ENTRY)
         key(main_window, "ctrl+a")
         tool("xdotool", "type", "--window", main_window, FREE_MESHER_SIZE)
@@ -383,8 +383,7 @@ def shoot_element_parameters(dist, language):
         session.start(dist, language)
         main_window = session.main_window
         session.choose_project(open_title, project, 1)
-        click(*PREPROCESSOR_BUTTON)
-        time.sleep(1.5)
+        click_and_settle(PREPROCESSOR_BUTTON)
         click(*ELEMENT_PARAMETERS_BUTTON)
         tool("xdotool", "mousemove", "1270", "1015")
         time.sleep(2)

@@ -11,6 +11,7 @@
 #include "bench_verdict.h"
 #include "hexahedron_grid_file.h"
 #include "import_against_read.h"
+#include "run_folder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
     if (const int status = copy_when_asked(argc, argv); status >= 0) return status;
     const int cells = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const std::string vykx = argc > 2 ? argv[2] : VYKX_PROGRAM;
-    const fs::path work = fs::temp_directory_path() / ("vyk-bench-dxf-export-" + std::to_string(::getpid()));
-    fs::create_directories(work);
+    const fs::path work = bench::make_run_folder("vyk-bench-dxf-export");
+    if (work.empty()) return 1;
     const auto give_up = [&work](const char* why) {
         std::fprintf(stderr, "dxf_export_bench: %s\n", why);
         fs::remove_all(work);

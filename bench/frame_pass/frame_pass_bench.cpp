@@ -52,7 +52,9 @@
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
 #include "bench_verdict.h"
+#include "cube_model.h"
 #include "lit_scene.h"
+#include "rotating_view.h"
 #include "surface_floor.h"
 #include "gl_window.h"
 
@@ -98,71 +100,6 @@ double median_of_five(const std::function<double(int)>& sample) {
     return times[2];
 }
 
-void generate_hexahedra(int n) {
-    auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
-    std::int32_t node = 0;
-    for (int k = 0; k <= n; ++k)
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                ++node;
-                g_node_x[node] = i;
-                g_node_y[node] = j;
-                g_node_z[node] = k;
-            }
-    std::int32_t element = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                ++element;
-                g_element_types[element] = 1;
-                g_connectivity_start[element] = 8 * (element - 1) + 1;
-                const int corners[8] = {
-                    id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
-                    id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
-                std::copy(corners, corners + 8, g_connectivity + g_connectivity_start[element]);
-            }
-    g_dimension = space_model;
-    g_node_count = node;
-    g_element_count = element;
-    g_structure_loaded = flag_on;
-}
-
-// n^3 cubes of six four-node tetrahedra around the main diagonal.
-void generate_tetrahedra(int n) {
-    const int points = n + 1;
-    auto id = [points](int i, int j, int k) { return 1 + i + points * (j + points * k); };
-    std::int32_t node = 0;
-    for (int k = 0; k < points; ++k)
-        for (int j = 0; j < points; ++j)
-            for (int i = 0; i < points; ++i) {
-                ++node;
-                g_node_x[node] = i;
-                g_node_y[node] = j;
-                g_node_z[node] = k;
-            }
-    static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    std::int32_t element = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-                for (const auto& order : axes) {
-                    ++element;
-                    g_element_types[element] = 17;
-                    g_connectivity_start[element] = 4 * (element - 1) + 1;
-                    std::int32_t* corner = g_connectivity + g_connectivity_start[element];
-                    int p[3] = {i, j, k};
-                    corner[0] = id(p[0], p[1], p[2]);
-                    for (int s = 0; s < 3; ++s) {
-                        ++p[order[s]];
-                        corner[s + 1] = id(p[0], p[1], p[2]);
-                    }
-                }
-    g_dimension = space_model;
-    g_node_count = node;
-    g_element_count = element;
-    g_structure_loaded = flag_on;
-}
-
 // Corner stresses as the stress reader leaves them: one value per element corner.
 void set_corner_stresses() {
     std::int32_t corner = 0;
@@ -202,23 +139,9 @@ void set_display_settings() {
     }
 }
 
-void rotate_a_little(int step) {
-    g_pointer_x = width / 2 + 3 * (step % 40);
-    g_pointer_y = height / 2 + 2 * (step % 40);
-}
-
 // The view users start in, one frame drawn to build what the pass keeps.
 void start_view(int display) {
-    g_view_draw_state = view_model_loaded;
-    g_extent_state = extent_to_compute;
-    g_display_mode = display;
-    g_structure_view_mode = view_undeformed;
-    g_surface_view_state = surface_view_not_built;
-    g_axis_triad_shown = triad_hidden;
-    reset_camera();
-    g_drag_kind = drag_rotate;
-    g_mouse_drag_state = drag_started;
-    rotate_a_little(0);
+    start_rotating_view(display, width, height);
     // A frame that found its results not ready would time the cleared view.
     if (!render_main_view(width, height)) {
         std::fprintf(stderr, "frame_pass_bench: the start view was not drawn\n");
@@ -228,7 +151,7 @@ void start_view(int display) {
 }
 
 double rotated_frame(int step) {
-    rotate_a_little(step);
+    rotate_a_little(step, width, height);
     return milliseconds([] {
         render_main_view(width, height);
         glFinish();
@@ -524,30 +447,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_pass_bench: no GL context\n");
         return 1;
     }
-    on_gl_area_realize(g_main_gl_widget, nullptr);
-    set_view_size(width, height);
-    glViewport(0, 0, width, height);
 
     const bool all = argc < 2;
     const std::string which = all ? "" : argv[1];
     if (argc > 2) g_extra_frames = std::atoi(argv[2]);
     if (all || which == "hexahedra") {
-        generate_hexahedra(hexahedra_side);
+        bench::load_hexahedron_grid(CubeGrid{hexahedra_side, hexahedra_side, hexahedra_side});
         report_frames("hexahedra_shaded", hexahedra, display_shaded, false);
         report_result_change(hexahedra);
         report_surface_view(hexahedra);
     }
     if (all || which == "drags") {
-        generate_hexahedra(hexahedra_side);
+        bench::load_hexahedron_grid(CubeGrid{hexahedra_side, hexahedra_side, hexahedra_side});
         report_drags("drag_hexahedra_shaded", display_shaded, false);
         report_drags("drag_hexahedra_shaded_surface_view", display_shaded, true);
         report_drags("drag_hexahedra_hidden_lines", display_hidden_line, false);
-        generate_tetrahedra(cubes_side);
+        bench::load_tetrahedron_grid(CubeGrid{cubes_side, cubes_side, cubes_side});
         set_corner_stresses();
         report_drags("drag_tetrahedra_corner_stresses", display_stress_corner_nodes, false);
     }
     if (all || which == "tetrahedra") {
-        generate_tetrahedra(cubes_side);
+        bench::load_tetrahedron_grid(CubeGrid{cubes_side, cubes_side, cubes_side});
         set_corner_stresses();
         report_frames("tetrahedra_corner_stresses", tetrahedra, display_stress_corner_nodes, true);
         // The mesh drawn over the colours is some 56,000 edges the floor does not draw:

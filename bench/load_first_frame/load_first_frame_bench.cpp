@@ -33,8 +33,10 @@
 
 #include "hexahedron_grid_file.h"
 #include "bench_verdict.h"
+#include "child_run.h"
 #include "lit_scene.h"
 #include "gl_window.h"
+#include "run_folder.h"
 
 #include <GL/gl.h>
 #include <gtk/gtk.h>
@@ -71,12 +73,7 @@ bool open_window() {
     char name[] = "load_first_frame_bench";
     char* args[] = {name, nullptr};
     char** argv = args;
-    if (!gtk_init_check(&argc, &argv) || !gdk_gl_query()) return false;
-    if (!open_gl_window(width, height)) return false;
-    on_gl_area_realize(g_main_gl_widget, nullptr);
-    set_view_size(width, height);
-    glViewport(0, 0, width, height);
-    return true;
+    return gtk_init_check(&argc, &argv) && gdk_gl_query() && open_gl_window(width, height);
 }
 
 // The seconds of one run in this process and of its reading part (the structure file
@@ -144,23 +141,8 @@ Times run_once(Run run) {
 
 // One run in a fresh child, its figures through a pipe.
 Times run_in_child(Run run) {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_ends[0]);
-        const Times times = run_once(run);
-        if (::write(pipe_ends[1], &times, sizeof times) != sizeof times) ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(pipe_ends[1]);
     Times times;
-    if (::read(pipe_ends[0], &times, sizeof times) != sizeof times) times = {};
-    ::close(pipe_ends[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) return {};
-    return times;
+    return bench::run_in_child([run] { return run_once(run); }, times) ? times : Times{};
 }
 
 double median(std::vector<double> values) {
@@ -172,9 +154,8 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const int cells = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-    const fs::path work = fs::temp_directory_path() / ("vyk-bench-first-frame-" + std::to_string(::getpid()));
-    fs::create_directories(work);
-    fs::current_path(work);
+    const fs::path work = bench::enter_run_folder("vyk-bench-first-frame");
+    if (work.empty()) return 1;
     platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", "vyk.dyn");
     write_hexahedron_grid_file("vyki1.txt", cells);
 

@@ -25,8 +25,10 @@
 #include "vykorvane/view/projection.h"
 
 #include "bench_verdict.h"
+#include "child_run.h"
 #include "gl_window.h"
 #include "lit_scene.h"
+#include "run_folder.h"
 
 #include <GL/gl.h>
 #include <gtk/gtk.h>
@@ -81,9 +83,6 @@ double load_and_draw() {
     char* args[] = {name, nullptr};
     char** argv = args;
     if (!gtk_init_check(&argc, &argv) || !gdk_gl_query() || !open_gl_window(width, height)) return -1;
-    on_gl_area_realize(g_main_gl_widget, nullptr);
-    set_view_size(width, height);
-    glViewport(0, 0, width, height);
     set_lit_scene();
     g_axis_triad_shown = triad_hidden;
     // The program has its arrays before the mesher runs.
@@ -104,23 +103,9 @@ struct Sample {
 };
 
 Sample load_in_child() {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_ends[0]);
-        const double seconds = load_and_draw();
-        if (::write(pipe_ends[1], &seconds, sizeof seconds) != sizeof seconds) ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(pipe_ends[1]);
     Sample sample;
-    if (::read(pipe_ends[0], &sample.seconds, sizeof sample.seconds) != sizeof sample.seconds) sample.seconds = -1;
-    ::close(pipe_ends[0]);
-    int status = 0;
     struct rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || status != 0) return {};
+    if (!bench::run_in_child(load_and_draw, sample.seconds, &usage)) return {};
     sample.peak_mb = usage.ru_maxrss / 1024.0;
     return sample;
 }
@@ -141,9 +126,8 @@ long header_value(const std::string& path, int index) {
 
 int main(int argc, char** argv) {
     const double edge = argc > 1 ? std::atof(argv[1]) : 0.53;
-    const fs::path work = fs::temp_directory_path() / ("vyk-bench-mesh-frame-" + std::to_string(::getpid()));
-    fs::create_directories(work);
-    fs::current_path(work);
+    const fs::path work = bench::enter_run_folder("vyk-bench-mesh-frame");
+    if (work.empty()) return 1;
     platform::copy_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn", "vyk.dyn");
     write_box("vyki1.stl");
     FreeMeshRequest request;

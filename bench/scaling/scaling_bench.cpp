@@ -43,6 +43,7 @@
 #include "import_against_read.h"
 #include "nastran_tetrahedron_file.h"
 #include "structure_read_timing.h"
+#include "run_folder.h"
 
 #include <stdlib.h>
 #include <time.h>
@@ -339,18 +340,9 @@ double measure(const Path& path, const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char pattern[] = "/tmp/vyk_scaling_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path root(pattern);
     // The structure load runs in this process, with the program's log and limits here.
-    fs::current_path(root);
-    if (!bench::set_up_structure_load(VYK_SOURCE_DIR)) {
-        std::fprintf(stderr, "scaling_bench: the shipped vyk.dyn cannot be read or allocated\n");
-        return 1;
-    }
+    const fs::path root = bench::enter_run_folder("vyk_scaling_bench");
+    if (root.empty() || !bench::set_up_structure_load(VYK_SOURCE_DIR, "scaling_bench")) return 1;
     std::printf(
         "Medians of five runs; \"net\" is the CPU time less that on the tiny input, \"us/element\" the\n"
         "net CPU time per element beyond the tiny input's, \"x16/x1\" the ratio of those at x16 and x1.\n");

@@ -22,7 +22,9 @@
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
 #include "bench_verdict.h"
+#include "cube_model.h"
 #include "lit_scene.h"
+#include "rotating_view.h"
 #include "surface_floor.h"
 #include "gl_window.h"
 
@@ -46,43 +48,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// nx x ny x nz unit hexahedra (type 1), nodes 1 to 4 around the bottom face, 5 to 8 above.
-void generate_model(int nx, int ny, int nz) {
-    auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
-    std::int32_t node = 0;
-    for (int k = 0; k <= nz; ++k)
-        for (int j = 0; j <= ny; ++j)
-            for (int i = 0; i <= nx; ++i) {
-                ++node;
-                g_node_x[node] = i;
-                g_node_y[node] = j;
-                g_node_z[node] = k;
-            }
-    std::int32_t element = 0;
-    for (int k = 0; k < nz; ++k)
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                ++element;
-                g_element_types[element] = 1;
-                g_connectivity_start[element] = 8 * (element - 1) + 1;
-                std::int32_t* c = g_connectivity + g_connectivity_start[element];
-                const int corners[8] = {
-                    id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
-                    id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
-                std::copy(corners, corners + 8, c);
-            }
-    g_dimension = space_model;
-    g_node_count = node;
-    g_element_count = element;
-    g_structure_loaded = flag_on;
-}
-
 // One rotation step of a right-button drag, then a redraw through the scene pass.
-void rotate_a_little(int step) {
-    g_pointer_x = width / 2 + 3 * (step % 40);
-    g_pointer_y = height / 2 + 2 * (step % 40);
-}
-
 std::vector<unsigned char> read_back_buffer() {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
     glReadBuffer(GL_BACK);
@@ -120,27 +86,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scene_pass_bench: the model arrays cannot be allocated\n");
         return 1;
     }
-    generate_model(nx, ny, nz);
+    bench::load_hexahedron_grid(CubeGrid{nx, ny, nz});
     set_lit_scene();
 
     if (!open_gl_window(width, height)) {
         std::fprintf(stderr, "scene_pass_bench: no GL context\n");
         return 1;
     }
-    on_gl_area_realize(g_main_gl_widget, nullptr);
-    set_view_size(width, height);
-    glViewport(0, 0, width, height);
 
-    g_view_draw_state = view_model_loaded;
-    g_extent_state = extent_to_compute;
-    g_display_mode = display_shaded;
-    g_structure_view_mode = view_undeformed;
-    // The floor draws the faces alone; the triad would be the only other picture.
-    g_axis_triad_shown = triad_hidden;
-    reset_camera();
-    g_drag_kind = drag_rotate;
-    g_mouse_drag_state = drag_started;
-    rotate_a_little(0);
+    // The floor draws the faces alone; the triad, hidden, would be the only other picture.
+    start_rotating_view(display_shaded, width, height);
     render_main_view(width, height);  // anchors the drag and computes the extent
     // The floor holds the outer faces of the whole model, extracted before the switch.
     const SurfaceFloor floor(false);
@@ -151,7 +106,7 @@ int main(int argc, char** argv) {
 
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     for (int warm = 0; warm < 3; ++warm) {
-        rotate_a_little(40 + warm);
+        rotate_a_little(40 + warm, width, height);
         render_main_view(width, height);
         glFinish();
         floor.frame();
@@ -159,7 +114,7 @@ int main(int argc, char** argv) {
     std::vector<double> passes, floors;
     std::vector<unsigned char> pass_picture;
     for (int f = 1; f <= frames; ++f) {
-        rotate_a_little(f);
+        rotate_a_little(f, width, height);
         const auto start = std::chrono::steady_clock::now();
         render_main_view(width, height);
         glFinish();

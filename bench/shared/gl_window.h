@@ -1,10 +1,14 @@
 // The window the frame benchmarks draw in: a top-level window holding the main GL
-// area at the given size, shown and made current, the result readers installed in the
-// view as the shell does it. false when no GL context is had.
+// area at the given size, shown, made current and set up as its realize handler does,
+// the view and the viewport of that size, the result readers installed in the view as
+// the shell does it. false when no GL context is had.
 #pragma once
 
 #include "vykorvane/post/result_loading.h"
 #include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/projection.h"
+
+#include <GL/gl.h>
 
 #include <gtk/gtk.h>
 #include <gtkgl/gtkglarea.h>
@@ -22,5 +26,9 @@ inline bool open_gl_window(int width, int height) {
     gtk_container_add(GTK_CONTAINER(window), g_main_gl_widget);
     gtk_widget_show_all(window);
     while (gtk_events_pending()) gtk_main_iteration();
-    return gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget));
+    if (!gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget))) return false;
+    on_gl_area_realize(g_main_gl_widget, nullptr);
+    set_view_size(width, height);
+    glViewport(0, 0, width, height);
+    return true;
 }

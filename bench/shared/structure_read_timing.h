@@ -18,10 +18,13 @@
 
 namespace bench {
 
-// False when the shipped vyk.dyn under `source_folder` cannot be read or allocated.
-inline bool set_up_structure_load(const std::string& source_folder) {
+// False, and `program` says so on stderr, when the shipped vyk.dyn under
+// `source_folder` cannot be read or allocated.
+inline bool set_up_structure_load(const std::string& source_folder, const char* program) {
     platform::copy_file(source_folder + "/resources/program/vyk.dyn", "vyk.dyn");
-    return open_log_and_read_language() == 0 && read_dimension_file() == 0 && alloc_model_memory(0) == 0;
+    if (open_log_and_read_language() == 0 && read_dimension_file() == 0 && alloc_model_memory(0) == 0) return true;
+    std::fprintf(stderr, "%s: the shipped vyk.dyn cannot be read or allocated\n", program);
+    return false;
 }
 
 // Seconds read_structure_file takes on `path`; a failed read ends the benchmark.

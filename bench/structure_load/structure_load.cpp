@@ -5,6 +5,7 @@
 #include "hexahedron_grid_file.h"
 #include "bench_verdict.h"
 #include "structure_read_timing.h"
+#include "run_folder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,13 +38,8 @@ double time_plain_read(const std::string& path, long& lines) {
 
 int main(int argc, char** argv) {
     const int cells = argc > 1 ? std::atoi(argv[1]) : 100;
-    const fs::path work = fs::temp_directory_path() / ("vyk-bench-structure-" + std::to_string(::getpid()));
-    fs::create_directories(work);
-    fs::current_path(work);
-    if (!bench::set_up_structure_load(VYK_SOURCE_DIR)) {
-        std::fprintf(stderr, "structure_load: the shipped vyk.dyn cannot be read or allocated\n");
-        return 1;
-    }
+    const fs::path work = bench::enter_run_folder("vyk-bench-structure");
+    if (work.empty() || !bench::set_up_structure_load(VYK_SOURCE_DIR, "structure_load")) return 1;
 
     write_hexahedron_grid_file("vyki1.txt", cells);
     long lines = 0;

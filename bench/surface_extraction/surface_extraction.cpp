@@ -10,6 +10,7 @@
 #include "vykorvane/project/scene_memory.h"
 #include "vykorvane/view/surface_model.h"
 #include "bench_verdict.h"
+#include "cube_model.h"
 
 #include <algorithm>
 #include <array>
@@ -27,42 +28,6 @@ double median_of_five(std::vector<double> times) {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// n^3 unit cubes of six tetrahedra each, written straight into the model arrays.
-void generate_model(int n) {
-    const int points = n + 1;
-    auto id = [points](int i, int j, int k) { return 1 + i + points * (j + points * k); };
-    std::int32_t node = 0;
-    for (int k = 0; k < points; ++k)
-        for (int j = 0; j < points; ++j)
-            for (int i = 0; i < points; ++i) {
-                ++node;
-                g_node_x[node] = i;
-                g_node_y[node] = j;
-                g_node_z[node] = k;
-            }
-    static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    std::int32_t element = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-                for (const auto& order : axes) {
-                    ++element;
-                    g_element_types[element] = 17;
-                    g_connectivity_start[element] = 4 * (element - 1) + 1;
-                    std::int32_t* corner = g_connectivity + g_connectivity_start[element];
-                    int p[3] = {i, j, k};
-                    corner[0] = id(p[0], p[1], p[2]);
-                    for (int s = 0; s < 3; ++s) {
-                        ++p[order[s]];
-                        corner[s + 1] = id(p[0], p[1], p[2]);
-                    }
-                }
-    g_dimension = space_model;
-    g_node_count = node;
-    g_element_count = element;
-    g_structure_loaded = flag_on;
 }
 
 using FaceKey = std::array<std::int32_t, 3>;
@@ -100,7 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "surface_extraction: the model arrays cannot be allocated\n");
         return 1;
     }
-    generate_model(n);
+    bench::load_tetrahedron_grid(CubeGrid{n, n, n});
     const std::vector<FaceKey> keys_of_model = face_keys();
 
     std::vector<double> extractions, plains;

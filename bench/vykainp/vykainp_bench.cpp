@@ -20,7 +20,9 @@
 
 #include "abaqus_slab_deck.h"
 #include "bench_verdict.h"
+#include "cube_grid.h"
 #include "import_against_read.h"
+#include "run_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,52 +31,37 @@ namespace {
 // n x n x n cubes, each split into six tetrahedra around its main diagonal.
 void write_deck(const fs::path& path, int n) {
     std::ofstream deck(path, std::ios::binary);
+    const CubeGrid grid{n, n, n};
     const int m = n + 1;
-    auto node = [m](int i, int j, int k) { return 1 + i + m * j + m * m * k; };
     deck << "*Heading\n** generated cube\n*Preprint, echo=NO, model=NO, history=NO, contact=NO\n"
             "**\n*Part, name=Block\n*Node\n";
     char line[128];
-    for (int k = 0; k < m; ++k)
-        for (int j = 0; j < m; ++j)
-            for (int i = 0; i < m; ++i) {
-                int length = std::snprintf(line, sizeof line, "%7d, %12.6g, %12.6g, %12.6g\n", node(i, j, k), i * 0.5,
-                                           j * 0.5, k * 0.25);
-                deck.write(line, length);
-            }
+    grid.for_each_node([&](int node, int i, int j, int k) {
+        const int length =
+            std::snprintf(line, sizeof line, "%7d, %12.6g, %12.6g, %12.6g\n", node, i * 0.5, j * 0.5, k * 0.25);
+        deck.write(line, length);
+    });
     deck << "*Element, type=C3D4\n";
-    // The six paths from corner (0,0,0) to (1,1,1), one axis after the other.
-    const int paths[6][3] = {{0, 1, 2}, {1, 0, 2}, {0, 2, 1}, {2, 0, 1}, {1, 2, 0}, {2, 1, 0}};
     long long element = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-                for (const auto& path : paths) {
-                    int c[3] = {i, j, k};
-                    int v[4];
-                    v[0] = node(c[0], c[1], c[2]);
-                    for (int s = 0; s < 3; ++s) {
-                        ++c[path[s]];
-                        v[s + 1] = node(c[0], c[1], c[2]);
-                    }
-                    int length =
-                        std::snprintf(line, sizeof line, "%lld, %d, %d, %d, %d\n", ++element, v[0], v[1], v[2], v[3]);
-                    deck.write(line, length);
-                }
+    std::vector<long long> bottom;  // the tetrahedra whose first three nodes lie on z = 0
+    grid.for_each_tetrahedron([&](const int(&v)[4], bool on_bottom) {
+        const int length =
+            std::snprintf(line, sizeof line, "%lld, %d, %d, %d, %d\n", ++element, v[0], v[1], v[2], v[3]);
+        deck.write(line, length);
+        if (on_bottom) bottom.push_back(element);
+    });
     deck << "*Nset, nset=_PickedSet2, internal, generate\n 1, " << m * m * m << ", 1\n"
          << "*End Part\n**\n*Assembly, name=Assembly\n*Instance, name=Block-1, part=Block\n"
             "*End Instance\n"
-         << "*Nset, nset=_PickedSet4, internal, instance=Block-1, generate\n 1, " << node(0, n, n) << ", " << m << "\n"
-         << "*Nset, nset=_PickedSet5, internal, instance=Block-1\n " << node(n, n, n) << ",\n"
+         << "*Nset, nset=_PickedSet4, internal, instance=Block-1, generate\n 1, " << grid.node(0, n, n) << ", " << m
+         << "\n"
+         << "*Nset, nset=_PickedSet5, internal, instance=Block-1\n " << grid.node(n, n, n) << ",\n"
          << "*Elset, elset=__PickedSurf6_S1, internal, instance=Block-1\n";
-    // The tetrahedra of the bottom layer whose first three nodes lie on z = 0.
     int written = 0;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i)
-            for (int p = 0; p < 2; ++p) {
-                long long e = 6LL * (i + n * j) + p + 1;
-                deck << (written % 16 ? ", " : "") << e;
-                if (++written % 16 == 0) deck << "\n";
-            }
+    for (const long long e : bottom) {
+        deck << (written % 16 ? ", " : "") << e;
+        if (++written % 16 == 0) deck << "\n";
+    }
     if (written % 16) deck << "\n";
     deck << "*Surface, type=ELEMENT, name=_PickedSurf6, internal\n__PickedSurf6_S1, S1\n"
             "*End Assembly\n**\n*Material, name=Stahl\n*Elastic\n210000., 0.3\n**\n"
@@ -102,12 +89,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int n = argc > 1 ? std::atoi(argv[1]) : 56;  // 56^3 * 6 = 1,053,696 tetrahedra
-    char pattern[] = "/tmp/vykainp_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path folder(pattern);
+    const fs::path folder = bench::make_run_folder("vykainp_bench");
+    if (folder.empty()) return 1;
     // vykainp runs in a folder that holds the limits and language, as the program folder does.
     const fs::path limits = fs::path(VYK_SOURCE_DIR) / "resources" / "program" / "vyk.dyn";
     fs::copy_file(limits, folder / "vyk.dyn");

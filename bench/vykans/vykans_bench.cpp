@@ -22,6 +22,7 @@
 #include "bench_verdict.h"
 #include "ansys_tetrahedron_file.h"
 #include "import_against_read.h"
+#include "run_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,12 +36,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int n = argc > 1 ? std::atoi(argv[1]) : 55;  // 55^3 * 6 = 998,250 tetrahedra
-    char pattern[] = "/tmp/vykans_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path folder(pattern);
+    const fs::path folder = bench::make_run_folder("vykans_bench");
+    if (folder.empty()) return 1;
     // vykans runs in a folder that holds the limits and language, as the program folder does.
     fs::copy_file(fs::path(VYK_SOURCE_DIR) / "resources" / "program" / "vyk.dyn", folder / "vyk.dyn");
     const fs::path file = folder / "model.ans";

@@ -16,18 +16,15 @@
 #include "bench_verdict.h"
 #include "import_against_read.h"
 #include "nastran_tetrahedron_file.h"
+#include "run_folder.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
     if (const int status = bench::read_lines_when_asked(argc, argv); status >= 0) return status;
     const int n = argc > 1 ? std::atoi(argv[1]) : 56;  // 56^3 * 6 = 1,053,696 tetrahedra
-    char pattern[] = "/tmp/vykg_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path folder(pattern);
+    const fs::path folder = bench::make_run_folder("vykg_bench");
+    if (folder.empty()) return 1;
     write_nastran_tetrahedron_file(folder / "vykg.nas", n, n, n);
     std::cout << "NASTRAN file: " << 6LL * n * n * n << " CTETRA, " << fs::file_size(folder / "vykg.nas") << " bytes\n";
 

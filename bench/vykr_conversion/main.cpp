@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "solver_models.h"
 #include "bench_verdict.h"
+#include "run_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -87,12 +88,8 @@ int main(int argc, char** argv) {
 
     std::vector<double> totals, ccxs, owns, ratios;
     for (int round = 0; round < 5; ++round) {
-        std::string pattern = (fs::temp_directory_path() / "vykr_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            return 2;
-        }
-        const fs::path folder = pattern;
+        const fs::path folder = bench::make_run_folder("vykr_bench");
+        if (folder.empty()) return 2;
         write_solver_model(folder.string(), model);
         set_cores(folder / "vykmanage.txt", cores);
 

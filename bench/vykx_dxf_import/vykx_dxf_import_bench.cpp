@@ -11,6 +11,7 @@
 #include "bench_verdict.h"
 #include "hexahedron_grid_file.h"
 #include "import_against_read.h"
+#include "run_folder.h"
 
 #include <unistd.h>
 
@@ -29,8 +30,8 @@ int main(int argc, char** argv) {
     if (const int status = bench::read_lines_when_asked(argc, argv); status >= 0) return status;
     const int cells = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const std::string vykx = argc > 2 ? argv[2] : VYKX_PROGRAM;
-    const fs::path work = fs::temp_directory_path() / ("vyk-bench-dxf-" + std::to_string(::getpid()));
-    fs::create_directories(work);
+    const fs::path work = bench::make_run_folder("vyk-bench-dxf");
+    if (work.empty()) return 1;
     write_hexahedron_grid_file((work / "vyki1.txt").string(), cells);
     const bench::ProcessRun exported = bench::run_fresh_process(vykx, {"-i1tx"}, work, work / "export.log");
     if (exported.status != 0 || !fs::exists(work / "vykx.dxf")) {

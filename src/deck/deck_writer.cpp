@@ -27,54 +27,17 @@ void report_unknown_type(const ExportConsole& console) {
 
 void write_element_line(std::FILE* out, const ExportModel& model, int32_t e) {
     const int32_t type = model.element_type[e];
+    const ExchangeDeckLine& line = element_type_facts(type).exchange_deck;
     int count = 0;
     const int* order = deck_node_order(type, count);
-    long n[20];
+    if (order == nullptr) return;  // the deck refuses the type before its lines
+    if (line.leading_blank) std::fputc(' ', out);
+    std::fprintf(out, "%ld", static_cast<long>(e));
     for (int k = 0; k < count; ++k) {
-        n[k] = model.element_node(e, order[k]);
+        std::fputs(k + 1 == line.first_line_entries ? ",\n" : line.separator, out);
+        std::fprintf(out, "%ld", static_cast<long>(model.element_node(e, order[k])));
     }
-    const long number = e;
-    switch (static_cast<element_type::Number>(type)) {
-    case hexahedron8:
-        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0], n[1], n[2], n[3], n[4], n[5],
-                     n[6], n[7]);
-        break;
-    case hexahedron20:
-        // A data line of the deck holds at most 16 entries: the element number and
-        // the first ten nodes, then the other ten on a line of their own.
-        std::fprintf(out, " %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld,\n", number, n[0], n[1], n[2], n[3],
-                     n[4], n[5], n[6], n[7], n[8], n[9]);
-        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", n[10], n[11], n[12], n[13], n[14],
-                     n[15], n[16], n[17], n[18], n[19]);
-        break;
-    case tetrahedron10:
-        std::fprintf(out, "%ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld, %ld\n", number, n[0], n[1], n[2], n[3],
-                     n[4], n[5], n[6], n[7], n[8], n[9]);
-        break;
-    case tetrahedron4: std::fprintf(out, "%ld,\t%ld,\t%ld,\t%ld,\t%ld\n", number, n[0], n[1], n[2], n[3]); break;
-    // The deck has no element name for the other types: it refuses them before
-    // their lines.
-    case element_type::beam_space:
-    case element_type::plane_triangle6:
-    case element_type::truss_space:
-    case element_type::shaft:
-    case element_type::plane_triangle3:
-    case element_type::plane_stress8:
-    case element_type::torus8:
-    case element_type::truss_plane:
-    case element_type::plane_stress12:
-    case element_type::torus12:
-    case element_type::beam_plane:
-    case element_type::plane_stress_triangle6:
-    case element_type::torus_triangle6:
-    case element_type::plate6:
-    case element_type::plate16:
-    case element_type::plate8:
-    case element_type::shell16:
-    case element_type::wedge12:
-    case element_type::shell8:
-    case element_type::shell6: break;
-    }
+    std::fputc('\n', out);
 }
 
 // ABAQUS style: one element block per element type of the deck, in the order in
@@ -141,33 +104,8 @@ std::string element_comment(const ExportModel& model, const WrittenElement& writ
         {"C3D20R", true, "reduziert integriert", "reduced integration"},
         {"C3D20", true, "voll integriert", "full integration"},
     };
-    const char* shape = "";
-    switch (static_cast<element_type::Number>(written.type)) {
-    case hexahedron8: shape = said("8-Knoten-Hexaeder", "8-node hexahedra"); break;
-    case hexahedron20: shape = said("20-Knoten-Hexaeder", "20-node hexahedra"); break;
-    case tetrahedron10: shape = said("10-Knoten-Tetraeder", "10-node tetrahedra"); break;
-    case tetrahedron4: shape = said("4-Knoten-Tetraeder", "4-node tetrahedra"); break;
-    case element_type::beam_space:
-    case element_type::plane_triangle6:
-    case element_type::truss_space:
-    case element_type::shaft:
-    case element_type::plane_triangle3:
-    case element_type::plane_stress8:
-    case element_type::torus8:
-    case element_type::truss_plane:
-    case element_type::plane_stress12:
-    case element_type::torus12:
-    case element_type::beam_plane:
-    case element_type::plane_stress_triangle6:
-    case element_type::torus_triangle6:
-    case element_type::plate6:
-    case element_type::plate16:
-    case element_type::plate8:
-    case element_type::shell16:
-    case element_type::wedge12:
-    case element_type::shell8:
-    case element_type::shell6: break;
-    }
+    const ExchangeDeckLine& deck = element_type_facts(written.type).exchange_deck;
+    const char* shape = said(deck.shape_german, deck.shape_english);
     std::string line =
         "** " + written.name + ": " + shape + said(" wie im Solver von vykorvane", " as in vykorvane's solver");
     for (const Note& note : notes) {
@@ -355,7 +293,8 @@ std::string deck_number(double value) { return format_double_within(value, deck_
 const int* deck_node_order(int32_t type, int& count) {
     static const std::map<int32_t, std::vector<int>> orders = [] {
         std::map<int32_t, std::vector<int>> t;
-        for (int32_t solid : {hexahedron8, hexahedron20, tetrahedron10, tetrahedron4}) t[solid] = deck_positions(solid);
+        for (int32_t type = element_type::first; type <= element_type::last; ++type)
+            if (*element_type_facts(type).exchange_deck.separator != '\0') t[type] = deck_positions(type);
         return t;
     }();
     const auto found = orders.find(type);

@@ -33,10 +33,14 @@ using element_type::truss_space;
 constexpr double two_pi = 6.283185307179586;
 
 // How the degrees of freedom of a node's line in the structure file meet CalculiX's
-// numbering: solids and rings carry translations 1 to 3, a beam in space all six, a
-// beam in the plane x, y and its rotation about z, a plate its deflection w and its
-// rotations about x and y.
-enum NodeKind : uint8_t { node_solid, node_beam, node_plane_beam, node_plate, node_ring };
+// numbering (CalculixDofs of the element table).
+enum NodeKind : uint8_t {
+    node_solid = static_cast<uint8_t>(CalculixDofs::translations),
+    node_beam = static_cast<uint8_t>(CalculixDofs::beam),
+    node_plane_beam = static_cast<uint8_t>(CalculixDofs::plane_beam),
+    node_plate = static_cast<uint8_t>(CalculixDofs::plate),
+    node_ring = static_cast<uint8_t>(CalculixDofs::ring),
+};
 
 int calculix_dof(uint8_t kind, int dof) {
     switch (kind) {
@@ -59,36 +63,7 @@ int structure_dof_count(const ExportModel& model, int32_t node, uint8_t kind) {
 
 // The kind an element of `type` gives its nodes; node_solid for the types that leave
 // them as they are.
-uint8_t node_kind_of(int32_t type) {
-    switch (static_cast<element_type::Number>(type)) {
-    case beam_space:
-    case shaft: return node_beam;
-    case beam_plane: return node_plane_beam;
-    case plate6:
-    case plate8: return node_plate;
-    case torus8: return node_ring;
-    case element_type::hexahedron8:
-    case element_type::plane_triangle6:
-    case truss_space:
-    case element_type::plane_triangle3:
-    case plane_stress8:
-    case truss_plane:
-    case element_type::hexahedron20:
-    case element_type::plane_stress12:
-    case element_type::torus12:
-    case element_type::plane_stress_triangle6:
-    case element_type::torus_triangle6:
-    case element_type::tetrahedron10:
-    case element_type::tetrahedron4:
-    case element_type::plate16:
-    case element_type::shell16:
-    case element_type::wedge12:
-    case element_type::shell8:
-    case element_type::shell6: return node_solid;
-    }
-    // A number that is no type.
-    return node_solid;
-}
+uint8_t node_kind_of(int32_t type) { return static_cast<uint8_t>(element_type_facts(type).calculix_dofs); }
 
 // The first beam, plate or ring element at a node decides its kind.
 std::vector<uint8_t> node_kinds(const ExportModel& model) {
@@ -117,7 +92,8 @@ struct PlaneOrders {
 const PlaneOrders& plane_orders(int32_t type) {
     static const std::map<int32_t, PlaneOrders> table = [] {
         std::map<int32_t, PlaneOrders> t;
-        for (int32_t plane : {plane_stress8, torus8, plate8, plate6}) {
+        for (int32_t plane = element_type::first; plane <= element_type::last; ++plane) {
+            if (!is_expanded_into_solids(plane)) continue;
             PlaneOrders& o = t[plane];
             o.forward = deck_positions(plane);
             for (int k : mirrored_order(plane)) o.reversed.push_back(o.forward[static_cast<std::size_t>(k)]);
@@ -147,42 +123,19 @@ double corner_area(const ExportModel& model, int32_t e) {
 
 const int* solver_node_order(const ExportModel& model, int32_t e, int& count) {
     const int32_t type = model.element_type[e];
-    switch (static_cast<element_type::Number>(type)) {
-    case truss_space:
-    case truss_plane: count = 2; return line2_order;
-    case beam_space:
-    case beam_plane:
-    case shaft: count = 2; return line2_order;
-    case plate6: {
-        const PlaneOrders& o = plane_orders(type);
-        count = 6;
-        return (corner_triangle_area(model, e) < 0.0 ? o.reversed : o.forward).data();
+    if (is_line_type(type)) {
+        count = 2;
+        return line2_order;
     }
-    case plane_stress8:
-    case torus8:
-    case plate8: {
+    if (is_expanded_into_solids(type)) {
         // A plate's nodes counter-clockwise seen from +z give its normal along +z.
         const PlaneOrders& o = plane_orders(type);
-        count = 8;
-        return (corner_area(model, e) < 0.0 ? o.reversed : o.forward).data();
+        count = element_node_count(type);
+        const double area =
+            element_family(type) == ElementFamily::triangle ? corner_triangle_area(model, e) : corner_area(model, e);
+        return (area < 0.0 ? o.reversed : o.forward).data();
     }
-    case element_type::hexahedron8:
-    case element_type::plane_triangle6:
-    case element_type::plane_triangle3:
-    case element_type::hexahedron20:
-    case element_type::plane_stress12:
-    case element_type::torus12:
-    case element_type::plane_stress_triangle6:
-    case element_type::torus_triangle6:
-    case element_type::tetrahedron10:
-    case element_type::tetrahedron4:
-    case element_type::plate16:
-    case element_type::shell16:
-    case element_type::wedge12:
-    case element_type::shell8:
-    case element_type::shell6: break;
-    }
-    // The other types and numbers that are no type: the deck's own order.
+    // The solids and numbers that are no type: the deck's own order.
     return deck_node_order(type, count);
 }
 

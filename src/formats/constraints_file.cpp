@@ -3,6 +3,7 @@
 #include "platform/input_file.h"
 
 #include "formats/numbers.h"
+#include "formats/file_reading.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -120,11 +121,7 @@ ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, lo
 }
 
 ReadResult<Constraints> read_constraints(const std::string& path, long max_blocks) {
-    FILE* file = platform::open_input_file(path, "r");
-    if (!file) return FormatError{path, 0, platform::unreadable_input_text(path)};
-    ReadResult<Constraints> result = read_constraints(file, path, max_blocks);
-    std::fclose(file);
-    return result;
+    return read_opened_file(path, "r", [&](FILE* file) { return read_constraints(file, path, max_blocks); });
 }
 
 namespace {

@@ -6,36 +6,32 @@
 #include <cstdio>
 #include <string_view>
 
+#include "formats/file_reading.h"
 #include "formats/numbers.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
 ReadResult<ElementParameterFile> read_element_parameter_file(const std::string& path) {
-    FILE* in = platform::open_input_file(path, "rb");
-    if (!in) return FormatError{path, 0, platform::unreadable_input_text(path)};
-    struct Closer {
-        FILE* file;
-        ~Closer() { std::fclose(file); }
-    } closer{in};
-    LineSource source(in);
-    ElementParameterFile file;
-    std::string_view line;
-    if (!source.next(line)) return file;
-    FieldScanner count_field(line);
-    long count = 0;
-    if (!count_field.next_long(count) || count < 0) return FormatError{path, 1, "no row count"};
-    for (long i = 0; i < count; ++i) {
-        if (!source.next(line))
-            return FormatError{path, i + 2,
-                               "the file ends before row " + std::to_string(i + 1) + " of " + std::to_string(count)};
-        FieldScanner fields(line);
-        ElementParameterRange row;
-        bool ok = fields.next_int(row.first) && fields.next_int(row.last);
-        for (double& value : row.values) ok = ok && fields.next_double(value) && std::isfinite(value);
-        if (!ok) return FormatError{path, i + 2, "a row needs two element numbers and seven values"};
-        file.rows.push_back(row);
-    }
-    return file;
+    return read_file_lines(path, [&](LineSource& source) -> ReadResult<ElementParameterFile> {
+        ElementParameterFile file;
+        std::string_view line;
+        if (!source.next(line)) return file;
+        FieldScanner count_field(line);
+        long count = 0;
+        if (!count_field.next_long(count) || count < 0) return FormatError{path, 1, "no row count"};
+        for (long i = 0; i < count; ++i) {
+            if (!source.next(line))
+                return FormatError{
+                    path, i + 2, "the file ends before row " + std::to_string(i + 1) + " of " + std::to_string(count)};
+            FieldScanner fields(line);
+            ElementParameterRange row;
+            bool ok = fields.next_int(row.first) && fields.next_int(row.last);
+            for (double& value : row.values) ok = ok && fields.next_double(value) && std::isfinite(value);
+            if (!ok) return FormatError{path, i + 2, "a row needs two element numbers and seven values"};
+            file.rows.push_back(row);
+        }
+        return file;
+    });
 }
 
 std::string format_element_parameter_file(const ElementParameterFile& file) {

@@ -1,6 +1,7 @@
 #include "formats/element_types.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <map>
 
@@ -53,6 +54,90 @@ ElementTypeFacts facts(ElementShape shape, int dofs, int alone, int mixed, const
     f.calculix_name = calculix;
     f.import_names = imports;
     return f;
+}
+
+// The nodes of the layouts on their grids (see NodeGrid); corners first, each in the
+// layout's node order.
+NodeGrid node_grid_of(ElementShape shape) {
+    using S = ElementShape;
+    // The 8-node quadrilateral's corners, then the middles of its sides 1-2, 2-3, 3-4
+    // and 4-1, on a grid of two steps.
+    const std::vector<std::array<int, 3>> quadrilateral8 = {{2, 2, 0}, {0, 2, 0}, {0, 0, 0}, {2, 0, 0},
+                                                            {1, 2, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1, 0}};
+    // The 12-node quadrilateral's corners, then two nodes on each side at its thirds.
+    const std::vector<std::array<int, 3>> quadrilateral12 = {{3, 3, 0}, {0, 3, 0}, {0, 0, 0}, {3, 0, 0},
+                                                             {2, 3, 0}, {1, 3, 0}, {0, 2, 0}, {0, 1, 0},
+                                                             {1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {3, 2, 0}};
+    // The 8-node hexahedron's corners: 1 to 4 on the face of the third direction's
+    // end, 5 to 8 opposite them.
+    const std::vector<std::array<int, 3>> hexahedron8 = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1},
+                                                         {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+    // The 20-node hexahedron's corners, then the middles of the edges 1-2, 2-3, 3-4,
+    // 4-1, 5-6, 6-7, 7-8, 8-5, 1-5, 2-6, 3-7 and 4-8.
+    const std::vector<std::array<int, 3>> hexahedron20 = {
+        {2, 2, 2}, {0, 2, 2}, {0, 0, 2}, {2, 0, 2}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}, {2, 0, 0}, {1, 2, 2}, {0, 1, 2},
+        {1, 0, 2}, {2, 1, 2}, {1, 2, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1, 0}, {2, 2, 1}, {0, 2, 1}, {0, 0, 1}, {2, 0, 1}};
+    NodeGrid grid;
+    switch (shape) {
+    case S::quadrilateral8: grid = {{2, 2, 0}, quadrilateral8}; break;
+    case S::quadrilateral12: grid = {{3, 3, 0}, quadrilateral12}; break;
+    case S::plate16:
+        // Node 4 a + b + 1 at (a, b): four rows of four.
+        grid.steps[0] = grid.steps[1] = 3;
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) grid.places.push_back({a, b, 0});
+        break;
+    case S::hexahedron8: grid = {{1, 1, 1}, hexahedron8}; break;
+    case S::hexahedron20: grid = {{2, 2, 2}, hexahedron20}; break;
+    case S::shell16:
+        // An 8-node quadrilateral on each side: nodes 1 to 8 on the upper one.
+        grid.steps[0] = grid.steps[1] = 2;
+        grid.steps[2] = 1;
+        for (int side = 1; side >= 0; --side)
+            for (std::array<int, 3> place : quadrilateral8) {
+                place[2] = side;
+                grid.places.push_back(place);
+            }
+        break;
+    case S::none:
+    case S::line2:
+    case S::triangle3:
+    case S::triangle6:
+    case S::tetrahedron4:
+    case S::tetrahedron10:
+    case S::wedge12: break;
+    }
+    return grid;
+}
+
+// The outer faces of the solids as the window draws them (SurfaceDrawing). The
+// hexahedra share their faces, the 20-node one drawn through its mid-side nodes.
+const int hexahedron_surface_faces[6][4] = {{1, 2, 6, 5}, {5, 6, 7, 8}, {3, 7, 6, 2},
+                                            {1, 4, 3, 2}, {1, 5, 8, 4}, {8, 7, 3, 4}};
+const int hexahedron_surface_reference[6] = {4, 4, 4, 8, 3, 1};
+const int hexahedron8_surface_triangles[6][2][3] = {{{1, 2, 5}, {5, 2, 6}}, {{5, 6, 7}, {5, 7, 8}},
+                                                    {{2, 3, 6}, {7, 6, 3}}, {{1, 3, 2}, {1, 4, 3}},
+                                                    {{1, 8, 4}, {1, 5, 8}}, {{8, 7, 3}, {8, 3, 4}}};
+const int hexahedron20_surface_triangles[6][6][3] = {
+    {{1, 17, 9}, {17, 5, 13}, {9, 17, 13}, {18, 9, 13}, {18, 2, 9}, {18, 13, 6}},
+    {{13, 5, 16}, {16, 8, 15}, {13, 16, 15}, {7, 14, 15}, {14, 6, 13}, {13, 15, 14}},
+    {{19, 14, 7}, {18, 6, 14}, {19, 18, 14}, {3, 10, 19}, {10, 2, 18}, {18, 19, 10}},
+    {{1, 9, 12}, {12, 11, 4}, {12, 9, 11}, {9, 2, 10}, {10, 3, 11}, {9, 10, 11}},
+    {{1, 12, 17}, {12, 4, 20}, {12, 20, 17}, {20, 8, 16}, {16, 5, 17}, {17, 20, 16}},
+    {{4, 11, 20}, {15, 8, 20}, {11, 15, 20}, {11, 3, 19}, {19, 7, 15}, {15, 11, 19}}};
+const int tetrahedron_surface_faces[4][3] = {{1, 2, 3}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
+const int tetrahedron_surface_reference[4] = {4, 3, 1, 2};
+const int tetrahedron4_surface_triangles[4][1][3] = {{{1, 2, 3}}, {{1, 2, 4}}, {{2, 3, 4}}, {{3, 1, 4}}};
+const int tetrahedron10_surface_triangles[4][4][3] = {{{3, 7, 6}, {6, 5, 2}, {6, 7, 5}, {7, 1, 5}},
+                                                      {{1, 5, 10}, {10, 8, 4}, {8, 10, 5}, {5, 2, 8}},
+                                                      {{9, 4, 8}, {9, 6, 3}, {8, 9, 6}, {6, 8, 2}},
+                                                      {{1, 7, 10}, {7, 9, 10}, {7, 3, 9}, {10, 9, 4}}};
+
+template <std::size_t Faces, std::size_t Corners, std::size_t Triangles>
+SurfaceDrawing drawing(const int (&corners)[Faces][Corners], const int (&reference)[Faces],
+                       const int (&triangles)[Faces][Triangles][3]) {
+    return {static_cast<int>(Faces), static_cast<int>(Corners), static_cast<int>(Triangles), &corners[0][0], reference,
+            &triangles[0][0][0]};
 }
 
 std::vector<ElementTypeFacts> build_facts() {
@@ -143,6 +228,36 @@ std::vector<ElementTypeFacts> build_facts() {
     meshed_into({torus8}, {torus8, torus12});
     meshed_into({plate16, plate8}, {plate8});
     meshed_into({shell16}, {shell16});
+    for (ElementTypeFacts& f : t) f.node_grid = node_grid_of(f.shape);
+
+    for (int type : {plane_triangle6, plane_triangle3, plane_stress8, torus8, plane_stress12, torus12,
+                     plane_stress_triangle6, torus_triangle6, plate16, plate8, shell8, shell6})
+        t[type].free_edge_string = true;
+
+    for (int beam : {beam_space, shaft}) t[beam].calculix_dofs = CalculixDofs::beam;
+    t[beam_plane].calculix_dofs = CalculixDofs::plane_beam;
+    for (int plate : {plate6, plate8}) t[plate].calculix_dofs = CalculixDofs::plate;
+    t[torus8].calculix_dofs = CalculixDofs::ring;
+
+    // A data line of the deck holds at most 16 entries: the 20-node hexahedron's
+    // number and first ten nodes, then the other ten on a line of their own.
+    t[hexahedron8].exchange_deck = {", ", false, 0, "8-Knoten-Hexaeder", "8-node hexahedra"};
+    t[hexahedron20].exchange_deck = {", ", true, 11, "20-Knoten-Hexaeder", "20-node hexahedra"};
+    t[tetrahedron10].exchange_deck = {", ", false, 0, "10-Knoten-Tetraeder", "10-node tetrahedra"};
+    t[tetrahedron4].exchange_deck = {",\t", false, 0, "4-Knoten-Tetraeder", "4-node tetrahedra"};
+
+    t[hexahedron8].surface_drawing =
+        drawing(hexahedron_surface_faces, hexahedron_surface_reference, hexahedron8_surface_triangles);
+    t[hexahedron20].surface_drawing =
+        drawing(hexahedron_surface_faces, hexahedron_surface_reference, hexahedron20_surface_triangles);
+    t[tetrahedron10].surface_drawing =
+        drawing(tetrahedron_surface_faces, tetrahedron_surface_reference, tetrahedron10_surface_triangles);
+    t[tetrahedron4].surface_drawing =
+        drawing(tetrahedron_surface_faces, tetrahedron_surface_reference, tetrahedron4_surface_triangles);
+
+    t[tetrahedron4].converted_integration_order = 1;
+    t[tetrahedron10].converted_integration_order = 4;
+    t[hexahedron8].converted_integration_order = 2;
     return t;
 }
 

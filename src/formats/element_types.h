@@ -5,6 +5,7 @@
 // the table below and the rules that really differ for it.
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,52 @@ enum ConditionList : int {
     plate_conditions = 7,  // the 6-node shell
 };
 
+// How the CalculiX deck numbers the degrees of freedom of a node's line in the
+// structure file, by the element at the node: solids, plane elements, rings and
+// trusses carry translations 1 to 3, a beam in space all six, a beam in the plane x, y
+// and its rotation about z, a plate its deflection w and its rotations about x and y;
+// a ring's nodes carry its radius and axis as x and y.
+enum class CalculixDofs : unsigned char { translations, beam, plane_beam, plate, ring };
+
+// How the exchange deck of vykaexp ("vyk.inp") writes the line of an element: the
+// text between its entries (the element number, then the nodes), a blank before the
+// first entry, and the entries of the first line where the element goes on on a
+// second one (0: one line); and what the deck's heading calls elements of the type.
+// Without a separator the deck takes no element of the type.
+struct ExchangeDeckLine {
+    const char* separator = "";
+    bool leading_blank = false;
+    int first_line_entries = 0;
+    const char* shape_german = "";
+    const char* shape_english = "";
+};
+
+// How the window draws the outer surface of a solid mesh: each face of the type in
+// its face numbering by its corners (from 1) in the order the drawn face keeps them
+// (its normals and the faces met at a node follow that order), a node of the element
+// off the face that turns the face's normals outward, and the triangles (nodes from
+// 1) the face is drawn as. No faces for the types that are no solids.
+struct SurfaceDrawing {
+    int face_count = 0;
+    int face_corners = 0;
+    int triangles_per_face = 0;
+    const int* corners = nullptr;    // face_count x face_corners
+    const int* reference = nullptr;  // one per face
+    const int* triangles = nullptr;  // face_count x triangles_per_face x 3
+};
+
+// Where the nodes of an element lie on a regular grid through it: `steps` divisions
+// in each of the element's own directions (0 for a direction it does not span; the
+// 16-node shell spans its thickness in one), node k (from 0) at grid point places[k],
+// each coordinate from 0 to its steps. The element's own coordinates run from -1 to
+// 1 across the grid. The mapped mesher lays its grids by it and maps superelements
+// with it. No places for the types whose nodes lie on no such grid (lines, triangles,
+// tetrahedra, the wedge).
+struct NodeGrid {
+    int steps[3] = {};
+    std::vector<std::array<int, 3>> places;
+};
+
 // The facts of one element type.
 struct ElementTypeFacts {
     int node_count = 0;
@@ -126,6 +173,19 @@ struct ElementTypeFacts {
     // window takes a rule over such an element.
     int mesh_targets[2] = {};
     int mesh_target_count = 0;
+    NodeGrid node_grid;
+    // The node-string search of the selection popup walks along the free edges of a
+    // mesh of this type from corner to corner: the plane and ring elements, the plates
+    // but the 6-node one, and the 8- and 6-node shells.
+    bool free_edge_string = false;
+    // How the CalculiX deck numbers the degrees of freedom of the element's nodes.
+    CalculixDofs calculix_dofs = CalculixDofs::translations;
+    ExchangeDeckLine exchange_deck;
+    SurfaceDrawing surface_drawing;
+    // The integration order vykg gives the material sets of a model it converts from a
+    // NASTRAN or COSMOS file by their elements' type, and its solver parameters by the
+    // first element's.
+    int converted_integration_order = 3;
 };
 
 // The facts of `type`; a number that is no element type gets the facts of none

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "formats/file_reading.h"
 #include "formats/numbers.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
@@ -35,37 +36,26 @@ std::string thermal_text(const std::string& text) {
 }  // namespace
 
 ReadResult<MaterialLinearTexts> read_material_file_head(const std::string& path) {
-    FILE* in = platform::open_input_file(path, "rb");
-    if (!in) return FormatError{path, 0, platform::unreadable_input_text(path)};
-    LineSource source(in);
-    struct Closer {
-        FILE* file;
-        ~Closer() { std::fclose(file); }
-    } closer{in};
-    std::string_view line;
-    if (!source.next(line)) return MaterialLinearTexts{};
-    const std::vector<std::string> words = fields_of(line);
-    // Its readers take the values as numbers: one that stands there is read as every
-    // reader reads numbers, or the file is damaged ("0x1p3" is no modulus of 8).
-    static const char* const names[3] = {"Young's modulus", "Poisson ratio", "density"};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const std::string text = field(words, k);
-        double value = 0;
-        if (!text.empty() && text != "--" && !parse_finite_double(text, value))
-            return FormatError{path, 1, std::string(names[k]) + " \"" + text + "\" is no number"};
-    }
-    return MaterialLinearTexts{field(words, 0), field(words, 1), field(words, 2)};
+    return read_file_lines(path, [&](LineSource& source) -> ReadResult<MaterialLinearTexts> {
+        std::string_view line;
+        if (!source.next(line)) return MaterialLinearTexts{};
+        const std::vector<std::string> words = fields_of(line);
+        // Its readers take the values as numbers: one that stands there is read as every
+        // reader reads numbers, or the file is damaged ("0x1p3" is no modulus of 8).
+        static const char* const names[3] = {"Young's modulus", "Poisson ratio", "density"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::string text = field(words, k);
+            double value = 0;
+            if (!text.empty() && text != "--" && !parse_finite_double(text, value))
+                return FormatError{path, 1, std::string(names[k]) + " \"" + text + "\" is no number"};
+        }
+        return MaterialLinearTexts{field(words, 0), field(words, 1), field(words, 2)};
+    });
 }
 
-ReadResult<MaterialFile> read_material_file(const std::string& path) {
-    FILE* in = platform::open_input_file(path, "rb");
-    if (!in) return FormatError{path, 0, platform::unreadable_input_text(path)};
-    LineSource source(in);
-    struct Closer {
-        FILE* file;
-        ~Closer() { std::fclose(file); }
-    } closer{in};
+namespace {
 
+ReadResult<MaterialFile> read_material_lines(LineSource& source, const std::string& path) {
     MaterialFile file;
     std::string_view line;
     if (!source.next(line)) return FormatError{path, 1, "the file is empty"};
@@ -122,6 +112,12 @@ ReadResult<MaterialFile> read_material_file(const std::string& path) {
         }
     }
     return file;
+}
+
+}  // namespace
+
+ReadResult<MaterialFile> read_material_file(const std::string& path) {
+    return read_file_lines(path, [&](LineSource& source) { return read_material_lines(source, path); });
 }
 
 std::string format_material_file(const MaterialFile& file, MaterialFileEnding ending) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "formats/file_reading.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -82,25 +83,21 @@ int MaterialIndex::remove(long number) {
 }
 
 ReadResult<MaterialIndex> read_material_index(const std::string& path) {
-    FILE* in = platform::open_input_file(path, "rb");
-    if (!in) return FormatError{path, 0, platform::unreadable_input_text(path)};
-    LineSource source(in);
-    MaterialIndex index;
-    std::string_view line;
-    while (source.next(line)) {
-        MaterialIndexLine entry;
-        entry.text.assign(line);
-        if (begins_with_digit(line)) {
-            entry.is_record = true;
-            if (!parse_record(line, entry.record)) {
-                std::fclose(in);
-                return FormatError{path, source.line_number(), "the material number is too large"};
+    return read_file_lines(path, [&](LineSource& source) -> ReadResult<MaterialIndex> {
+        MaterialIndex index;
+        std::string_view line;
+        while (source.next(line)) {
+            MaterialIndexLine entry;
+            entry.text.assign(line);
+            if (begins_with_digit(line)) {
+                entry.is_record = true;
+                if (!parse_record(line, entry.record))
+                    return FormatError{path, source.line_number(), "the material number is too large"};
             }
+            index.lines.push_back(std::move(entry));
         }
-        index.lines.push_back(std::move(entry));
-    }
-    std::fclose(in);
-    return index;
+        return index;
+    });
 }
 
 std::string material_index_line(const MaterialIndexRecord& record) {

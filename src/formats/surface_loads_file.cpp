@@ -4,6 +4,7 @@
 
 #include "formats/element_types.h"
 #include "formats/numbers.h"
+#include "formats/file_reading.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
@@ -121,11 +122,7 @@ ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name,
 }
 
 ReadResult<SurfaceLoads> read_surface_loads(const std::string& path, const SurfaceLoadModel& model, long max_blocks) {
-    FILE* file = platform::open_input_file(path, "r");
-    if (!file) return FormatError{path, 0, platform::unreadable_input_text(path)};
-    ReadResult<SurfaceLoads> result = read_surface_loads(file, path, model, max_blocks);
-    std::fclose(file);
-    return result;
+    return read_opened_file(path, "r", [&](FILE* file) { return read_surface_loads(file, path, model, max_blocks); });
 }
 
 ReadResult<long> read_first_surface_load_count(const std::string& path) {

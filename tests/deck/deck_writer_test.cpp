@@ -138,17 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 std::string deck_text(const ExportModel& model, DeckStyle style) {
-    std::FILE* out = std::tmpfile();
-    EXPECT_EQ(write_export_deck(out, model, style, quiet), deck_ok);
-    std::rewind(out);
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) {
-        text.append(buffer, n);
-    }
-    std::fclose(out);
-    return text;
+    const CapturedConsole deck;
+    EXPECT_EQ(write_export_deck(deck.console().out, model, style, quiet), deck_ok);
+    return deck.text();
 }
 
 TEST(DeckLines, NoDataLineHoldsMoreThanSixteenEntries) {
@@ -299,14 +291,10 @@ TEST(DeckLines, ElementTypeCheckRefusesTypesWithoutKeyword) {
 TEST(DeckFile, UncreatableDeckIsReportedAndLeavesNothing) {
     const ExportModel m = load_block(1);
     ScratchFolder folder;
-    std::FILE* console_out = std::tmpfile();
-    const ExportConsole console{console_out, false};
-    EXPECT_EQ(write_export_deck_file(folder.file("missing/vyk.inp"), m, DeckStyle::abaqus, console), deck_not_created);
-    std::rewind(console_out);
-    char text[64] = {};
-    EXPECT_GT(std::fread(text, 1, sizeof text - 1, console_out), 0u);
-    std::fclose(console_out);
-    EXPECT_STREQ(text, "Kann Inputdatei vyk.inp nicht anlegen");
+    const CapturedConsole console;
+    EXPECT_EQ(write_export_deck_file(folder.file("missing/vyk.inp"), m, DeckStyle::abaqus, console.console()),
+              deck_not_created);
+    EXPECT_EQ(console.text(), "Kann Inputdatei vyk.inp nicht anlegen");
 }
 
 TEST(DeckFile, ReplacesAnOlderDeck) {

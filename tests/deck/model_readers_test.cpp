@@ -171,19 +171,15 @@ TEST_F(Readers, BareCountLinesAreReadToo) {
 // a cut file for a whole one, is refused with the code of its step.
 struct BadFileCase {
     const char* name;
-    const char* file;
     const char* text;
     int code;
 };
 
 // 1001 rows of the first element, one more than MAXPR of the test's dimension file.
-const char* more_loads_than_maxpr() {
-    static const std::string text = [] {
-        std::string t = "1001\n";
-        for (int i = 0; i < 1001; ++i) t += "1 1.0 0.0 0.0 1 2 3 4\n";
-        return t;
-    }();
-    return text.c_str();
+std::string more_loads_than_maxpr() {
+    std::string text = "1001\n";
+    for (int i = 0; i < 1001; ++i) text += "1 1.0 0.0 0.0 1 2 3 4\n";
+    return text;
 }
 
 // A structure of 1001 two-node elements, one more than MAXE of the test's dimension
@@ -198,67 +194,92 @@ const char* more_elements_than_maxe() {
     return text.c_str();
 }
 
-class BadModelFile : public Readers, public ::testing::WithParamInterface<BadFileCase> {};
+class BadStructureFile : public Readers, public ::testing::WithParamInterface<BadFileCase> {};
 
-TEST_P(BadModelFile, IsRefused) {
-    write_text(folder.file(GetParam().file), GetParam().text);
+TEST_P(BadStructureFile, IsRefused) {
+    write_text(folder.file("vyki1.txt"), GetParam().text);
     EXPECT_EQ(read_all(), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadModelFile,
-    ::testing::Values(
-        BadFileCase{"dimension_four", "vyki1.txt", "4 1 0 3 0 0 0 0 0\n1 3 0 0 0\n", bad_dimension},
-        BadFileCase{"negative_node_count", "vyki1.txt", "3 -1 0 3 0 0 0 0 0\n", too_many_nodes},
-        BadFileCase{"too_many_elements", "vyki1.txt", more_elements_than_maxe(), too_many_elements},
-        BadFileCase{"too_many_sets", "vyki1.txt", "3 1 0 3 11 0 0 0 0\n1 3 0 0 0\n", too_many_material_sets},
-        BadFileCase{"coordinate_flag_two", "vyki1.txt", "3 1 0 3 0 2 0 0 0\n1 3 0 0 0\n", bad_coordinate_flag},
-        BadFileCase{"structure_cut_short", "vyki1.txt", "3 3 0 9 0 0 0 0 0\n1 3 0 0 0\n", bad_node_line},
-        BadFileCase{"node_without_z", "vyki1.txt", "3 1 0 3 0 0 0 0 0\n1 3 0 0\n", bad_node_line},
-        BadFileCase{"node_not_a_number", "vyki1.txt", "3 1 0 3 0 0 0 0 0\n1 3 0 nan 0\n", bad_node_line},
-        BadFileCase{"dofs_beyond_maxnfg", "vyki1.txt", "3 2 0 6 0 0 0 0 0\n1 3000 0 0 0\n2 3 0 0 0\n", too_many_dofs},
-        BadFileCase{"element_line_missing", "vyki1.txt", "3 1 1 3 0 0 0 0 0\n1 3 0 0 0\n1 17\n", bad_element_line},
-        BadFileCase{"element_node_unknown", "vyki1.txt",
-                    "3 4 1 12 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n"
-                    "1 2 3 5\n",
-                    bad_element_node},
-        BadFileCase{"material_line_missing", "vyki1.txt",
-                    "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n"
-                    "1 2 3 4\n",
-                    bad_material_line},
-        BadFileCase{"connectivity_full", "vyk.dyn",
-                    "DYNAMIC START\n COMMON START\n MAXKOI 8\n MAXK 1000\n MAXE 1000\n"
-                    " MAXNFG 3000\n MAXNEG 10\n MAXPR  1000\n COMMON END\nDYNAMIC END\n",
-                    connectivity_full},
-        BadFileCase{"constraint_node_unknown", "vyki2.txt", "1\n13 1 1 5.0\n", constraints_unusable},
-        BadFileCase{"constraint_node_zero", "vyki2.txt", "1\n0 1 1 5.0\n", constraints_unusable},
-        BadFileCase{"constraint_dof_four", "vyki2.txt", "1\n3 4 1 5.0\n", constraints_unusable},
-        BadFileCase{"constraints_cut_short", "vyki2.txt", "2\n3 1 1 5.0\n", constraints_unusable},
-        BadFileCase{"constraint_short_line", "vyki2.txt", "1\n3 1 1\n", constraints_unusable},
-        BadFileCase{"load_element_unknown", "vyki5.txt", "1\n3 1.0 0.0 0.0 1 2 3 4\n", surface_loads_unusable},
-        BadFileCase{"load_face_node_unknown", "vyki5.txt", "1\n1 1.0 0.0 0.0 1 2 3 99\n", surface_loads_unusable},
-        BadFileCase{"load_row_short", "vyki5.txt", "1\n1 1.0 0.0 0.0 1 2 3\n", surface_loads_unusable},
-        // Nodes of the element that make no face of it.
-        BadFileCase{"load_nodes_of_no_face", "vyki5.txt", "1\n1 1.0 0.0 0.0 1 1 2 2\n", surface_loads_unusable},
-        BadFileCase{"loads_cut_short", "vyki5.txt", "2\n1 1.0 0.0 0.0 1 2 3 4\n", surface_loads_unusable},
-        BadFileCase{"more_loads_than_maxpr", "vyki5.txt", more_loads_than_maxpr(), too_many_face_nodes}),
-    [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+const BadFileCase structure_faults[] = {
+    {"dimension_four", "4 1 0 3 0 0 0 0 0\n1 3 0 0 0\n", bad_dimension},
+    {"negative_node_count", "3 -1 0 3 0 0 0 0 0\n", too_many_nodes},
+    {"too_many_elements", more_elements_than_maxe(), too_many_elements},
+    {"too_many_sets", "3 1 0 3 11 0 0 0 0\n1 3 0 0 0\n", too_many_material_sets},
+    {"coordinate_flag_two", "3 1 0 3 0 2 0 0 0\n1 3 0 0 0\n", bad_coordinate_flag},
+    {"structure_cut_short", "3 3 0 9 0 0 0 0 0\n1 3 0 0 0\n", bad_node_line},
+    {"node_without_z", "3 1 0 3 0 0 0 0 0\n1 3 0 0\n", bad_node_line},
+    {"node_not_a_number", "3 1 0 3 0 0 0 0 0\n1 3 0 nan 0\n", bad_node_line},
+    {"dofs_beyond_maxnfg", "3 2 0 6 0 0 0 0 0\n1 3000 0 0 0\n2 3 0 0 0\n", too_many_dofs},
+    {"element_line_missing", "3 1 1 3 0 0 0 0 0\n1 3 0 0 0\n1 17\n", bad_element_line},
+    {"element_node_unknown", "3 4 1 12 0 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 5\n",
+     bad_element_node},
+    {"material_line_missing", "3 4 1 12 1 0 0 0 0\n1 3 0 0 0\n2 3 1 0 0\n3 3 0 1 0\n4 3 0 0 1\n1 17\n1 2 3 4\n",
+     bad_material_line},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadStructureFile, ::testing::ValuesIn(structure_faults),
+                         [](const ::testing::TestParamInfo<BadFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every fault of the constraint file is refused with one code, and every fault of the
+// surface-load file with another.
+struct ConditionFault {
+    const char* name;
+    const char* file;
+    const char* text;
+};
+
+class BadConditionFile : public Readers, public ::testing::WithParamInterface<ConditionFault> {};
+
+TEST_P(BadConditionFile, IsRefused) {
+    const std::string file = GetParam().file;
+    write_text(folder.file(file), GetParam().text);
+    EXPECT_EQ(read_all(), file == "vyki2.txt" ? constraints_unusable : surface_loads_unusable);
+}
+
+const ConditionFault condition_faults[] = {
+    {"constraint_node_unknown", "vyki2.txt", "1\n13 1 1 5.0\n"},
+    {"constraint_node_zero", "vyki2.txt", "1\n0 1 1 5.0\n"},
+    {"constraint_dof_four", "vyki2.txt", "1\n3 4 1 5.0\n"},
+    {"constraints_cut_short", "vyki2.txt", "2\n3 1 1 5.0\n"},
+    {"constraint_short_line", "vyki2.txt", "1\n3 1 1\n"},
+    {"load_element_unknown", "vyki5.txt", "1\n3 1.0 0.0 0.0 1 2 3 4\n"},
+    {"load_face_node_unknown", "vyki5.txt", "1\n1 1.0 0.0 0.0 1 2 3 99\n"},
+    {"load_row_short", "vyki5.txt", "1\n1 1.0 0.0 0.0 1 2 3\n"},
+    // Nodes of the element that make no face of it.
+    {"load_nodes_of_no_face", "vyki5.txt", "1\n1 1.0 0.0 0.0 1 1 2 2\n"},
+    {"loads_cut_short", "vyki5.txt", "2\n1 1.0 0.0 0.0 1 2 3 4\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadConditionFile, ::testing::ValuesIn(condition_faults),
+                         [](const ::testing::TestParamInfo<ConditionFault>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Readers, ConnectivityBeyondMaxkoiIsRefused) {
+    write_text(folder.file("vyk.dyn"),
+               "DYNAMIC START\n COMMON START\n MAXKOI 8\n MAXK 1000\n MAXE 1000\n"
+               " MAXNFG 3000\n MAXNEG 10\n MAXPR  1000\n COMMON END\nDYNAMIC END\n");
+    EXPECT_EQ(read_all(), connectivity_full);
+}
+
+TEST_F(Readers, MoreLoadRowsThanMaxprAreRefused) {
+    write_text(folder.file("vyki5.txt"), more_loads_than_maxpr());
+    EXPECT_EQ(read_all(), too_many_face_nodes);
+}
 
 // A row whose nodes are a face in another turn is taken; one that names no face of
 // its element is refused with its line.
 TEST_F(Readers, SurfaceLoadRowsMustNameAFaceOfTheirElement) {
     write_text(folder.file("vyki5.txt"), "2\n1 1.0 0.0 0.0 4 3 2 1\n1 1.0 0.0 0.0 1 2 3 12\n");
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
+    const CapturedConsole console;
     int code = read_export_dimensions(folder.path(), loaded, quiet);
     if (code == 0) code = load_export_structure(folder.path(), loaded);
-    if (code == 0) code = load_export_surface_loads(folder.path(), loaded, ExportConsole{out, false});
+    if (code == 0) code = load_export_surface_loads(folder.path(), loaded, console.console());
     EXPECT_EQ(code, surface_loads_unusable);
-    std::rewind(out);
-    char text[256] = {};
-    EXPECT_GT(std::fread(text, 1, sizeof text - 1, out), 0u);
-    std::fclose(out);
-    EXPECT_STREQ(text, "vyki5.txt, Zeile 3: die Knoten sind keine Seite des Elements 1\n");
+    EXPECT_EQ(console.text(), "vyki5.txt, Zeile 3: die Knoten sind keine Seite des Elements 1\n");
 }
 
 TEST_F(Readers, FaceNodesBeyondMaxprAreRefused) {

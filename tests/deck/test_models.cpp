@@ -48,18 +48,28 @@ void use_english(const std::string& folder) {
     write_text(folder + "/vyk.dyn", dimensions);
 }
 
+CapturedConsole::CapturedConsole() : out_(std::tmpfile()) {
+    if (out_ == nullptr) {
+        throw std::runtime_error("no file for the console");
+    }
+}
+
+std::string CapturedConsole::text() const {
+    std::fflush(out_.get());
+    std::rewind(out_.get());
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out_.get())) > 0;) text.append(buffer, n);
+    return text;
+}
+
 std::string run_console(const std::string& folder, const std::vector<const char*>& args, int& code) {
     std::vector<const char*> argv = {"vykaexp"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(nullptr);
-    std::FILE* out = std::tmpfile();
-    code = vykaexp::vykaexp_main(static_cast<int>(args.size() + 1), argv.data(), folder,
-                                 vykaexp::ExportConsole{out, false});
-    std::rewind(out);
-    std::string text;
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) text.push_back(static_cast<char>(c));
-    std::fclose(out);
-    return text;
+    const CapturedConsole out;
+    code = vykaexp::vykaexp_main(static_cast<int>(args.size() + 1), argv.data(), folder, out.console());
+    return out.text();
 }
 
 std::string dimension_file(long maxkoi, long maxk, long maxe, long maxnfg, long maxneg, long maxpr) {

@@ -3,6 +3,8 @@
 // in the node order of the structure file.
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,21 @@ public:
 
 private:
     std::string path_;
+};
+
+// A console whose texts a test reads back.
+class CapturedConsole {
+public:
+    CapturedConsole();
+    vykaexp::ExportConsole console() const { return vykaexp::ExportConsole{out_.get(), false}; }
+    // Everything printed on the console so far.
+    std::string text() const;
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> out_;
 };
 
 void write_text(const std::string& path, const std::string& text);

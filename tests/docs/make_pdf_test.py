@@ -43,18 +43,18 @@ class KeptFigures(unittest.TestCase):
 
     def test_prints_the_kept_figure_with_its_comparison(self):
         text = "# Example\n\nSag: @figure:sag@\n\nCoarse: @figure:mesh3@\n\nRoot: @figure:root@\n"
-        run, output = make(self.folder, "engl", text, self.figures)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        printed = pdf_text(output)
-        self.assertIn("-10.09 (reference -10.18, deviation -0.88 %)", printed)
-        self.assertIn("118.2 (finest mesh 119.9, difference -1.45 %)", printed)
-        self.assertIn("189.7 (estimate 165.6, deviation +14.55 %)", printed)
-        run, output = make(self.folder, "de", text, self.figures)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        printed = pdf_text(output)
-        self.assertIn("-10,09 (Sollwert -10,18, Abweichung -0,88 %)", printed)
-        self.assertIn("118,2 (feinstes Netz 119,9, Unterschied -1,45 %)", printed)
-        self.assertIn("189,7 (Schätzwert 165,6, Abweichung +14,55 %)", printed)
+        for language, lines in (("engl", ["-10.09 (reference -10.18, deviation -0.88 %)",
+                                          "118.2 (finest mesh 119.9, difference -1.45 %)",
+                                          "189.7 (estimate 165.6, deviation +14.55 %)"]),
+                                ("de", ["-10,09 (Sollwert -10,18, Abweichung -0,88 %)",
+                                        "118,2 (feinstes Netz 119,9, Unterschied -1,45 %)",
+                                        "189,7 (Schätzwert 165,6, Abweichung +14,55 %)"])):
+            with self.subTest(language=language):
+                run, output = make(self.folder, language, text, self.figures)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                printed = pdf_text(output)
+                for line in lines:
+                    self.assertIn(line, printed)
 
     def test_stops_on_a_figure_that_is_not_kept(self):
         run, output = make(self.folder, "engl", "# Example\n\nSag: @figure:sag@, tip: @figure:tip@\n", self.figures)

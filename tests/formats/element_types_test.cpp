@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 
@@ -86,6 +87,89 @@ TEST(ElementTypeFacts, ANumberThatIsNoTypeHasNoFacts) {
         EXPECT_STREQ(element_type_facts(number).calculix_name, "");
         EXPECT_FALSE(is_solid_type(number));
     }
+}
+
+// The window draws a solid's outer faces in an order of its own: each drawn face is
+// the face of the same number in the face table, its reference node lies off it, and
+// its triangles use the element's own nodes.
+TEST(ElementTypeFacts, TheDrawnSurfaceOfASolidIsItsFaces) {
+    for (int type = element_type::first; type <= element_type::last; ++type) {
+        SCOPED_TRACE(type);
+        const SurfaceDrawing& drawing = element_type_facts(type).surface_drawing;
+        ASSERT_EQ(drawing.face_count > 0, is_solid_type(type));
+        for (int f = 0; f < drawing.face_count; ++f) {
+            SCOPED_TRACE("face " + std::to_string(f));
+            const ElementFace& face = element_faces(type)[static_cast<std::size_t>(f)];
+            ASSERT_FALSE(face.edge);
+            std::set<int> table;
+            for (int k = 0; k < face.corner_count; ++k) table.insert(face.nodes[static_cast<std::size_t>(k)] + 1);
+            const int* corners = drawing.corners + f * drawing.face_corners;
+            EXPECT_EQ(std::set<int>(corners, corners + drawing.face_corners), table);
+            EXPECT_EQ(table.count(drawing.reference[f]), 0u);
+            EXPECT_GE(drawing.reference[f], 1);
+            const int* triangles = drawing.triangles + f * drawing.triangles_per_face * 3;
+            for (int k = 0; k < drawing.triangles_per_face * 3; ++k) {
+                EXPECT_GE(triangles[k], 1);
+                EXPECT_LE(triangles[k], element_node_count(type));
+            }
+        }
+    }
+}
+
+// The mapped mesher places nodes by the grid of a type: every edge of the face table
+// runs straight across that grid, its inner nodes evenly between its two ends.
+TEST(ElementTypeFacts, TheNodeGridAgreesWithTheEdges) {
+    int gridded = 0;
+    for (int type = element_type::first; type <= element_type::last; ++type) {
+        SCOPED_TRACE(type);
+        const NodeGrid& grid = element_type_facts(type).node_grid;
+        if (grid.places.empty()) continue;
+        ++gridded;
+        ASSERT_EQ(static_cast<int>(grid.places.size()), element_node_count(type));
+        const std::set<std::array<int, 3>> places(grid.places.begin(), grid.places.end());
+        EXPECT_EQ(places.size(), grid.places.size()) << "two nodes at one place";
+        for (const std::array<int, 3>& place : grid.places)
+            for (int d = 0; d < 3; ++d) {
+                EXPECT_GE(place[static_cast<std::size_t>(d)], 0);
+                EXPECT_LE(place[static_cast<std::size_t>(d)], grid.steps[d]);
+            }
+        // The corners stand at the ends of the grid.
+        const ElementTypeFacts& facts = element_type_facts(type);
+        for (int k = 0; k < facts.corner_count; ++k)
+            for (int d = 0; d < 3; ++d) {
+                const int at =
+                    grid.places[static_cast<std::size_t>(facts.corner_nodes[k] - 1)][static_cast<std::size_t>(d)];
+                EXPECT_TRUE(at == 0 || at == grid.steps[d]) << "corner " << facts.corner_nodes[k];
+            }
+        for (const ElementFace& edge : element_faces(type)) {
+            if (!edge.edge) continue;
+            // The inner nodes are the grid points that divide the edge evenly (in either
+            // direction: the 12-node quadrilateral lists those of its side 4-1 from 4).
+            const int steps = static_cast<int>(edge.nodes.size()) - 1;
+            const auto& a = grid.places[static_cast<std::size_t>(edge.nodes[0])];
+            const auto& b = grid.places[static_cast<std::size_t>(edge.nodes[1])];
+            std::set<std::array<int, 3>> even, inner;
+            for (int i = 1; i < steps; ++i) {
+                std::array<int, 3> point{};
+                for (std::size_t d = 0; d < 3; ++d) {
+                    EXPECT_EQ(((steps - i) * a[d] + i * b[d]) % steps, 0) << "edge " << edge.number;
+                    point[d] = ((steps - i) * a[d] + i * b[d]) / steps;
+                }
+                even.insert(point);
+                inner.insert(grid.places[static_cast<std::size_t>(edge.nodes[static_cast<std::size_t>(i + 1)])]);
+            }
+            EXPECT_EQ(inner, even) << "edge " << edge.number;
+        }
+    }
+    // Every superelement and every target of the mapped mesher has its grid.
+    for (int type = element_type::first; type <= element_type::last; ++type) {
+        const ElementTypeFacts& facts = element_type_facts(type);
+        if (!is_superelement(type)) continue;
+        EXPECT_FALSE(facts.node_grid.places.empty()) << type;
+        for (int k = 0; k < facts.mesh_target_count; ++k)
+            EXPECT_FALSE(element_type_facts(facts.mesh_targets[k]).node_grid.places.empty()) << facts.mesh_targets[k];
+    }
+    EXPECT_GT(gridded, 0);
 }
 
 }  // namespace

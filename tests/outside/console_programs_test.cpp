@@ -1,15 +1,12 @@
 // Every console program of the suite as a Linux user runs it: "--help" says how it is
 // called and ends with 0; a run that fails ends with a status other than 0 and says
 // why on standard error, in the language of "vyk.dyn".
+#include "console_run.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,45 +15,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs the program in `folder` with standard output and standard error kept apart.
-Outcome run(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
-    const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    char* const working = get_current_dir_name();
-    const std::string here = working ? working : ".";
-    std::free(working);
-    EXPECT_EQ(chdir(folder.c_str()), 0);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    EXPECT_EQ(chdir(here.c_str()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = read_text_file(out);
-    outcome.err = read_text_file(err);
-    return outcome;
-}
 
 const std::string german_dimensions = "DYNAMIC START\n  LANGUAGE\n    GERMAN\n";
 const std::string english_dimensions = "DYNAMIC START\n  LANGUAGE\n    ENGLISH\n";
@@ -84,12 +43,12 @@ TEST_P(ConsolePrograms, HelpSaysHowToCallAndAFailedRunSaysWhyOnStandardError) {
     for (const Language& language : languages) {
         write_text_file(folder.file("vyk.dyn"), language.dimensions);
         if (c.deck) write_text_file(folder.file("vyk.inp"), c.deck);
-        const Outcome help = run(c.path, {"--help"}, folder.path());
+        const ConsoleOutcome help = run_console_program(c.path, {"--help"}, folder.path());
         EXPECT_EQ(help.status, 0) << c.name;
         EXPECT_EQ(help.out.rfind(std::string(language.usage) + c.usage, 0), 0u) << c.name << "\n" << help.out;
         EXPECT_EQ(help.err, "") << c.name;
 
-        const Outcome failed = run(c.path, c.failing, folder.path());
+        const ConsoleOutcome failed = run_console_program(c.path, c.failing, folder.path());
         EXPECT_NE(failed.status, 0) << c.name << "\n" << failed.out;
         EXPECT_NE(failed.err.find(std::string(c.name) + ": " + language.failed), std::string::npos) << c.name << "\n"
                                                                                                     << failed.err;
@@ -106,19 +65,19 @@ TEST_P(ConsolePrograms, WithoutALanguageWordSpeakEnglish) {
     const auto run_with = [&](const std::string& dimensions, const std::vector<std::string>& args) {
         write_text_file(folder.file("vyk.dyn"), dimensions);
         if (c.deck) write_text_file(folder.file("vyk.inp"), c.deck);
-        return run(c.path, args, folder.path());
+        return run_console_program(c.path, args, folder.path());
     };
     const std::string without_word = "DYNAMIC START\n  LANGUAGE\n\n";
-    const Outcome help = run_with(without_word, {"--help"});
+    const ConsoleOutcome help = run_with(without_word, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(std::string("Usage: ") + c.usage, 0), 0u) << help.out;
     EXPECT_EQ(help.out, run_with(english_dimensions, {"--help"}).out);
 
-    const Outcome failed = run_with(without_word, c.failing);
+    const ConsoleOutcome failed = run_with(without_word, c.failing);
     EXPECT_NE(failed.status, 0) << failed.out;
     EXPECT_NE(failed.err.find(std::string(c.name) + ": run failed"), std::string::npos) << failed.err;
     EXPECT_NE(failed.err.find(c.error[1]), std::string::npos) << failed.err;
-    const Outcome english = run_with(english_dimensions, c.failing);
+    const ConsoleOutcome english = run_with(english_dimensions, c.failing);
     EXPECT_EQ(failed.status, english.status);
     EXPECT_EQ(failed.out, english.out);
     EXPECT_EQ(failed.err, english.err);
@@ -200,7 +159,7 @@ TEST_P(RefusedCalls, SayWhyWithTheUsageAndTouchNothing) {
     for (int language = 0; language < 2; ++language) {
         write_text_file(folder.file("vyk.dyn"), dimensions[language]);
         const auto before = folder_state(folder.path());
-        const Outcome refused = run(c.path, c.call, folder.path());
+        const ConsoleOutcome refused = run_console_program(c.path, c.call, folder.path());
         EXPECT_EQ(refused.status, c.status) << c.name << "\n" << refused.err;
         EXPECT_EQ(refused.err.rfind(std::string(c.name) + ": " + c.fault[language], 0), 0u) << refused.err;
         EXPECT_NE(refused.err.find(std::string(usage[language]) + c.name), std::string::npos) << refused.err;
@@ -283,7 +242,7 @@ TEST_P(InputsThatAreNoFiles, AreNamedAsWhatTheyAre) {
         else
             std::filesystem::create_symlink("/dev/zero", folder.file(c.input));
         alarm(60);  // a program that waits for a writer or reads on ends the test program here
-        const Outcome outcome = run(c.path, c.args, folder.path());
+        const ConsoleOutcome outcome = run_console_program(c.path, c.args, folder.path());
         alarm(0);
         EXPECT_NE(outcome.status, 0) << outcome.out;
         // The name, then what it is (a line in both languages says the name once).
@@ -358,7 +317,7 @@ TEST_P(WithoutDimensionFile, IsRefusedNamingThePathAndTheCause) {
         row.make(folder.file("vyk.dyn"));
         const auto before = folder_state(folder.path(), "vyk.dyn");
         alarm(60);  // a program that waits on the pipe ends the test program here
-        const Outcome outcome = run(c.path, c.args, folder.path());
+        const ConsoleOutcome outcome = run_console_program(c.path, c.args, folder.path());
         alarm(0);
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err,

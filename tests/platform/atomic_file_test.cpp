@@ -20,15 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every name in a folder, sorted: a write leaves no temporary file behind, whatever
-// name it was given.
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 using Names = std::vector<std::string>;
 
 TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
@@ -37,7 +28,7 @@ TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
     write_text_file(path, "old content that is longer than the new one\n");
     ASSERT_TRUE(write_file_atomically(path, "new\n"));
     EXPECT_EQ(read_text_file(path), "new\n");
-    EXPECT_EQ(entries(folder.path()), Names{"vyki2.txt"});
+    EXPECT_EQ(folder_entries(folder.path()), Names{"vyki2.txt"});
 }
 
 TEST(AtomicFile, AFailedRenameRemovesTheTemporaryFile) {
@@ -48,7 +39,7 @@ TEST(AtomicFile, AFailedRenameRemovesTheTemporaryFile) {
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
     write_text_file(path + "/inside", "kept\n");
     EXPECT_FALSE(write_file_atomically(path, "new\n"));
-    EXPECT_EQ(entries(folder.path()), Names{"vyki2.txt"});
+    EXPECT_EQ(folder_entries(folder.path()), Names{"vyki2.txt"});
     EXPECT_EQ(read_text_file(path + "/inside"), "kept\n");
 }
 
@@ -72,7 +63,7 @@ TEST(AtomicFileWriter, TheTargetAppearsOnlyOnCommit) {
     EXPECT_EQ(read_text_file(path), "old\n");
     ASSERT_TRUE(writer.commit());
     EXPECT_EQ(read_text_file(path), "first second\n");
-    EXPECT_EQ(entries(folder.path()), Names{"vyki1.txt"});
+    EXPECT_EQ(folder_entries(folder.path()), Names{"vyki1.txt"});
 }
 
 TEST(AtomicFileWriter, AnUncommittedWriterLeavesTheOldFile) {
@@ -84,7 +75,7 @@ TEST(AtomicFileWriter, AnUncommittedWriterLeavesTheOldFile) {
         writer.write("half a file");
     }
     EXPECT_EQ(read_text_file(path), "old\n");
-    EXPECT_EQ(entries(folder.path()), Names{"vyki1.txt"});
+    EXPECT_EQ(folder_entries(folder.path()), Names{"vyki1.txt"});
 }
 
 TEST(AtomicFile, ReadWholeFileReadsEveryByte) {
@@ -182,7 +173,7 @@ TEST_P(EveryWriter, ReplacesALinkInTheTargetsPlaceInsteadOfFollowingIt) {
     EXPECT_EQ(read_text_file(outside), "the user's own file\n");
     EXPECT_TRUE(is_plain_file(target));
     EXPECT_EQ(read_text_file(target), "new\n");
-    EXPECT_EQ(entries(root.file("project")), Names{"vyko2.txt"});
+    EXPECT_EQ(folder_entries(root.file("project")), Names{"vyko2.txt"});
 }
 
 // The written file gets the permissions of any file the program creates (the umask's),
@@ -262,7 +253,7 @@ TEST_P(FullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
     });
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(read_text_file(target), old);
-    EXPECT_EQ(entries(folder.path()), Names{"vyki1.txt"});
+    EXPECT_EQ(folder_entries(folder.path()), Names{"vyki1.txt"});
     EXPECT_EQ(error_reason(EFBIG), "File too large");
 }
 
@@ -286,7 +277,7 @@ TEST(StagedFiles, PutsTheSetInPlaceOnlyWhenEveryFileStandsWhole) {
     }
     EXPECT_EQ(read_text_file(one), "old 1\n");
     EXPECT_EQ(read_text_file(two), "old 2\n");
-    EXPECT_EQ(entries(folder.path()), (Names{"vyki1.txt", "vyki2.txt"}));
+    EXPECT_EQ(folder_entries(folder.path()), (Names{"vyki1.txt", "vyki2.txt"}));
     {
         StagedFiles set;
         ASSERT_TRUE(write_file_atomically(set.stage(one), "new 1\n"));
@@ -296,7 +287,7 @@ TEST(StagedFiles, PutsTheSetInPlaceOnlyWhenEveryFileStandsWhole) {
     }
     EXPECT_EQ(read_text_file(one), "new 1\n");
     EXPECT_EQ(read_text_file(two), "new 2\n");
-    EXPECT_EQ(entries(folder.path()), (Names{"vyki1.txt", "vyki2.txt"}));
+    EXPECT_EQ(folder_entries(folder.path()), (Names{"vyki1.txt", "vyki2.txt"}));
 }
 
 // What a library wrote is dropped when the library said it failed: the old file stays.
@@ -311,7 +302,7 @@ TEST(CheckedNamedWrite, ADiscardedWriteKeepsTheOldFile) {
         file.discard();
     }
     EXPECT_EQ(read_text_file(target), "old drawing\n");
-    EXPECT_EQ(entries(folder.path()), Names{"vykx.dxf"});
+    EXPECT_EQ(folder_entries(folder.path()), Names{"vykx.dxf"});
 }
 
 }  // namespace

@@ -291,15 +291,22 @@ TEST(LockFile, AMovedLockStaysHeld) {
     EXPECT_EQ(other.take(folder.path(), "vyk.lock"), LockFile::State::taken);
 }
 
+// Starts a program that sleeps for half a minute with the lock handed down to it; its
+// process id, or -1.
+int start_program_holding(const LockFile& lock) {
+    platform::hand_down_to_programs(lock.descriptor());
+    const int pid = platform::start_program_group({"sleep", {"30"}, "", ""});
+    platform::stop_handing_down(lock.descriptor());
+    return pid;
+}
+
 // A lock handed down stays held by the started program after this process lets go,
 // as it does when this process is killed, until the program ends.
 TEST(LockFile, AHandedDownLockLivesAsLongAsTheProgram) {
     TempFolder folder;
     LockFile mine;
     ASSERT_EQ(mine.take(folder.path(), "vyk.lock"), LockFile::State::taken);
-    platform::hand_down_to_programs(mine.descriptor());
-    const int pid = platform::start_program_group({"sleep", {"30"}, "", ""});
-    platform::stop_handing_down(mine.descriptor());
+    const int pid = start_program_holding(mine);
     ASSERT_GT(pid, 0);
     mine.release();
 
@@ -324,9 +331,7 @@ TEST(LockFile, AHandedDownLockKeepsItsFileWhenLetGoWithRemoval) {
     TempFolder folder;
     LockFile mine;
     ASSERT_EQ(mine.take(folder.path(), "vyk.lock"), LockFile::State::taken);
-    platform::hand_down_to_programs(mine.descriptor());
-    const int pid = platform::start_program_group({"sleep", {"30"}, "", ""});
-    platform::stop_handing_down(mine.descriptor());
+    const int pid = start_program_holding(mine);
     ASSERT_GT(pid, 0);
     mine.release(true);
     EXPECT_TRUE(fs::exists(folder.file("vyk.lock")));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -34,6 +35,10 @@ void write_text_file(const std::string& path, const std::string& text);
 
 // The whole content of `path`, or "<missing>" when it cannot be read.
 std::string read_text_file(const std::string& path);
+
+// The names of everything in `folder`, sorted: what a run left there, temporary files
+// included.
+std::vector<std::string> folder_entries(const std::string& folder);
 
 // Path of a file under tests/fixtures.
 std::string fixture_path(const std::string& relative);

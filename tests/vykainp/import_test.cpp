@@ -43,7 +43,20 @@ struct DeckParts {
             material + "*Step, name=Last\n*Static\n1., 1., 1e-05, 1.\n" + step +
             "*Output, field, variable=PRESELECT\n*End Step\n";
     }
+
+    // This deck with one of its parts replaced.
+    DeckParts with(std::string DeckParts::*part, std::string text) const {
+        DeckParts changed = *this;
+        changed.*part = std::move(text);
+        return changed;
+    }
 };
+
+// The assembly's surface S on one face ("S1" to "S6") of element 1.
+std::string surface_on_element_one(const std::string& face) {
+    return "*Elset, elset=_S_" + face + ", internal, instance=P-1\n 1,\n*Surface, type=ELEMENT, name=S, internal\n_S_" +
+        face + ", " + face + "\n";
+}
 
 // Node lines 1..count on a line of x.
 std::string node_lines(int count) {
@@ -88,99 +101,89 @@ struct ErrorRow {
 };
 
 std::vector<ErrorRow> error_rows() {
-    std::vector<ErrorRow> rows;
-    DeckParts parts;
-    rows.push_back({"EmptyDeck", "", nodes_error, ""});
-    DeckParts no_material = parts;
-    no_material.material = "*Material, name=Stahl\n*Density\n7.85e-9,\n";
-    rows.push_back({"NoMaterial", no_material.deck(), materials_error, "### vyk.inp: kein Material mit *Elastic"});
-    DeckParts shell = parts;
-    shell.elements = "*Element, type=S4R\n1, 1, 2, 3, 4\n";
-    rows.push_back({"ShellElements", shell.deck(), elements_error, "S4R"});
-    // A solid of a node count that no element type has.
-    DeckParts unknown_solid = parts;
-    unknown_solid.elements = "*Element, type=C3D27\n1, 1, 2, 3, 4\n";
-    rows.push_back(
-        {"SolidOfNoTypesNodeCount", unknown_solid.deck(), elements_error, "Elementtyp C3D27 wird nicht unterstuetzt"});
-    DeckParts gap = parts;
-    gap.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n3, 0., 0., 1.\n";
-    rows.push_back({"NodeNumberTwice", gap.deck(), nodes_error, "Zeile 7: Knoten 3 ist doppelt definiert"});
-    // A number that breaks the run 1, 2, 3 ... after a few is named with its own line,
-    // and a number of the run given again with the line that repeats it.
-    DeckParts zero = parts;
-    zero.nodes = "1, 0., 0., 0.\n2, 1., 0., 0.\n0, 0., 1., 0.\n4, 0., 0., 1.\n";
-    rows.push_back({"NodeNumberZeroAfterTheRun", zero.deck(), nodes_error,
-                    "Zeile 6: Knoten 0: Nummern liegen zwischen 1 und 2147483647"});
-    DeckParts element_twice = parts;
-    element_twice.elements = "*Element, type=C3D4\n1, 1, 2, 3, 4\n2, 1, 2, 4, 3\n1, 4, 3, 2, 1\n";
-    rows.push_back({"ElementNumberOfTheRunTwice", element_twice.deck(), elements_error,
-                    "Zeile 11: Element 1 ist doppelt definiert"});
-    DeckParts foreign_node = parts;
-    foreign_node.elements = "*Element, type=C3D4\n1, 1, 2, 3, 9\n";
-    rows.push_back({"ElementOnAMissingNode", foreign_node.deck(), elements_error, "Knoten 9"});
+    using P = DeckParts;
+    const DeckParts parts;
+    std::vector<ErrorRow> rows = {
+        {"EmptyDeck", "", nodes_error, ""},
+        {"NoMaterial", parts.with(&P::material, "*Material, name=Stahl\n*Density\n7.85e-9,\n").deck(), materials_error,
+         "### vyk.inp: kein Material mit *Elastic"},
+        {"ShellElements", parts.with(&P::elements, "*Element, type=S4R\n1, 1, 2, 3, 4\n").deck(), elements_error,
+         "S4R"},
+        // A solid of a node count that no element type has.
+        {"SolidOfNoTypesNodeCount", parts.with(&P::elements, "*Element, type=C3D27\n1, 1, 2, 3, 4\n").deck(),
+         elements_error, "Elementtyp C3D27 wird nicht unterstuetzt"},
+        {"NodeNumberTwice",
+         parts.with(&P::nodes, "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n3, 0., 0., 1.\n").deck(), nodes_error,
+         "Zeile 7: Knoten 3 ist doppelt definiert"},
+        // A number that breaks the run 1, 2, 3 ... after a few is named with its own line,
+        // and a number of the run given again with the line that repeats it.
+        {"NodeNumberZeroAfterTheRun",
+         parts.with(&P::nodes, "1, 0., 0., 0.\n2, 1., 0., 0.\n0, 0., 1., 0.\n4, 0., 0., 1.\n").deck(), nodes_error,
+         "Zeile 6: Knoten 0: Nummern liegen zwischen 1 und 2147483647"},
+        {"ElementNumberOfTheRunTwice",
+         parts.with(&P::elements, "*Element, type=C3D4\n1, 1, 2, 3, 4\n2, 1, 2, 4, 3\n1, 4, 3, 2, 1\n").deck(),
+         elements_error, "Zeile 11: Element 1 ist doppelt definiert"},
+        {"ElementOnAMissingNode", parts.with(&P::elements, "*Element, type=C3D4\n1, 1, 2, 3, 9\n").deck(),
+         elements_error, "Knoten 9"},
+        // The element block closes the deck without a line end.
+        {"ElementsAtTheVeryEnd",
+         "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n*Element, type=C3D4\n1, 1, 2, 3, 4",
+         materials_error, ""},
+        {"CoordinateNoNumber",
+         parts.with(&P::nodes, "1, 0., 0., 0.\n2, 1., x, 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n").deck(), nodes_error,
+         "Zeile 5"},
+        {"BoundaryOnAMissingSet", parts.with(&P::step, "*Boundary\nFixed, ENCASTRE\n**\n").deck(), unknown_error,
+         "Fixed"},
+        {"NodeSetGenerateStepZero",
+         parts.with(&P::assembly, "*Nset, nset=Fixed, internal, instance=P-1, generate\n 1, 3, 0\n")
+             .with(&P::step, "*Boundary\nFixed, ENCASTRE\n**\n")
+             .deck(),
+         unknown_error, "generate"},
+        {"ElementSetGenerateStepZero",
+         parts
+             .with(&P::assembly,
+                   "*Elset, elset=_S_S1, internal, instance=P-1, generate\n 1, 1, 0\n"
+                   "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n")
+             .with(&P::step, "*Dsload\nS, P, 1.\n**\n")
+             .deck(),
+         pressure_error, "generate"},
+        {"SymmetryCondition", parts.with(&P::step, "*Boundary\n1, XSYMM\n**\n").deck(), unknown_error, "XSYMM"},
+        {"MomentOnASolid", parts.with(&P::step, "*Cload\n2, 5, 10.\n**\n").deck(), unknown_error, "Freiheitsgrad 5"},
+        {"TwoSteps", parts.with(&P::step, "*End Step\n*Step, name=Second\n*Static\n").deck(), unknown_error,
+         "Lastschritt"},
+        {"TractionLoad",
+         parts.with(&P::assembly, surface_on_element_one("S1"))
+             .with(&P::step, "*Dsload\nS, TRVEC, 1., 0., 0., 1.\n**\n")
+             .deck(),
+         pressure_error, "TRVEC"},
+        {"TetrahedronFaceFive",
+         parts.with(&P::assembly, surface_on_element_one("S5")).with(&P::step, "*Dsload\nS, P, 1.\n**\n").deck(),
+         pressure_error, "S5"},
+        {"UndefinedSurface", parts.with(&P::step, "*Dsload\nS, P, 1.\n**\n").deck(), pressure_error, "Flaeche S"},
+        {"NegativeDensity", parts.with(&P::material, parts.material + "*Density\n-7.85e-9,\n").deck(), materials_error,
+         "Dichte -7.85e-9 ist keine Zahl ab 0"},
+        {"MissingInclude", parts.with(&P::assembly, "*Include, input=loads.inp\n").deck(), unknown_error,
+         "Zeile 14: die eingebundene Datei loads.inp fehlt"},
+        {"SectionOfAnUnknownMaterial",
+         parts.with(&P::elements, parts.elements + "*Solid Section, elset=All, material=Aluminium\n").deck(),
+         materials_error, "Aluminium"},
+    };
     // Digit runs longer than any node number, short or overflowing 64 bits.
     for (const auto& [name, field] :
          {std::pair<const char*, const char*>{"NodeNumberOfNineteenDigits", "0000000000000000004"},
           {"NodeNumberOfTwentyTwoDigits", "1234567890123456789012"},
           {"NegativeNodeNumber", "-4"}}) {
-        DeckParts long_number = parts;
-        long_number.elements = std::string("*Element, type=C3D4\n1, 1, 2, 3, ") + field + "\n";
         rows.push_back(
-            {name, long_number.deck(), elements_error, std::string(field) + " ist keine Element- oder Knotennummer"});
+            {name, parts.with(&P::elements, std::string("*Element, type=C3D4\n1, 1, 2, 3, ") + field + "\n").deck(),
+             elements_error, std::string(field) + " ist keine Element- oder Knotennummer"});
     }
-    // The element block closes the deck without a line end.
-    rows.push_back({"ElementsAtTheVeryEnd",
-                    "*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n"
-                    "*Element, type=C3D4\n1, 1, 2, 3, 4",
-                    materials_error, ""});
-    DeckParts bad_coordinate = parts;
-    bad_coordinate.nodes = "1, 0., 0., 0.\n2, 1., x, 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
-    rows.push_back({"CoordinateNoNumber", bad_coordinate.deck(), nodes_error, "Zeile 5"});
-    DeckParts missing_set = parts;
-    missing_set.step = "*Boundary\nFixed, ENCASTRE\n**\n";
-    rows.push_back({"BoundaryOnAMissingSet", missing_set.deck(), unknown_error, "Fixed"});
-    DeckParts step_zero = parts;
-    step_zero.assembly = "*Nset, nset=Fixed, internal, instance=P-1, generate\n 1, 3, 0\n";
-    step_zero.step = "*Boundary\nFixed, ENCASTRE\n**\n";
-    rows.push_back({"NodeSetGenerateStepZero", step_zero.deck(), unknown_error, "generate"});
-    DeckParts surface_step_zero = parts;
-    surface_step_zero.assembly =
-        "*Elset, elset=_S_S1, internal, instance=P-1, generate\n 1, 1, 0\n"
-        "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
-    surface_step_zero.step = "*Dsload\nS, P, 1.\n**\n";
-    rows.push_back({"ElementSetGenerateStepZero", surface_step_zero.deck(), pressure_error, "generate"});
-    DeckParts symmetry = parts;
-    symmetry.step = "*Boundary\n1, XSYMM\n**\n";
-    rows.push_back({"SymmetryCondition", symmetry.deck(), unknown_error, "XSYMM"});
-    DeckParts moment = parts;
-    moment.step = "*Cload\n2, 5, 10.\n**\n";
-    rows.push_back({"MomentOnASolid", moment.deck(), unknown_error, "Freiheitsgrad 5"});
-    DeckParts two_steps = parts;
-    two_steps.step = "*End Step\n*Step, name=Second\n*Static\n";
-    rows.push_back({"TwoSteps", two_steps.deck(), unknown_error, "Lastschritt"});
-    DeckParts traction = parts;
-    traction.assembly =
-        "*Elset, elset=_S_S1, internal, instance=P-1\n 1,\n"
-        "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
-    traction.step = "*Dsload\nS, TRVEC, 1., 0., 0., 1.\n**\n";
-    rows.push_back({"TractionLoad", traction.deck(), pressure_error, "TRVEC"});
-    DeckParts no_face = traction;
-    no_face.assembly =
-        "*Elset, elset=_S_S5, internal, instance=P-1\n 1,\n"
-        "*Surface, type=ELEMENT, name=S, internal\n_S_S5, S5\n";
-    no_face.step = "*Dsload\nS, P, 1.\n**\n";
-    rows.push_back({"TetrahedronFaceFive", no_face.deck(), pressure_error, "S5"});
-    DeckParts no_surface = traction;
-    no_surface.assembly = "";
-    no_surface.step = "*Dsload\nS, P, 1.\n**\n";
-    rows.push_back({"UndefinedSurface", no_surface.deck(), pressure_error, "Flaeche S"});
     // Numbers that are no measure of a model, and materials the structure file cannot hold.
     for (const auto& [name, coordinate] : {std::pair<const char*, const char*>{"CoordinateNan", "nan"},
                                            {"CoordinateInf", "inf"},
                                            {"CoordinateBeyondADouble", "1e400"}}) {
-        DeckParts garbage = parts;
-        garbage.nodes = std::string("1, 0., 0., 0.\n2, 1., ") + coordinate + ", 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
-        rows.push_back({name, garbage.deck(), nodes_error, "Zeile 5"});
+        const std::string nodes =
+            std::string("1, 0., 0., 0.\n2, 1., ") + coordinate + ", 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
+        rows.push_back({name, parts.with(&P::nodes, nodes).deck(), nodes_error, "Zeile 5"});
     }
     for (const auto& [name, values, why] :
          {std::tuple<const char*, const char*, const char*>{"PoissonRatioTwo", "210000., 2.", "Zeile 17"},
@@ -189,31 +192,18 @@ std::vector<ErrorRow> error_rows() {
           {"NegativeModulus", "-210000., 0.3", "E = -210000."},
           {"ZeroModulus", "0., 0.3", "E muss ueber 0"},
           {"ModulusNan", "nan, 0.3", "fehlerhaft"}}) {
-        DeckParts material = parts;
-        material.material = std::string("*Material, name=Stahl\n*Elastic\n") + values + "\n";
-        rows.push_back({name, material.deck(), materials_error, why});
+        const std::string material = std::string("*Material, name=Stahl\n*Elastic\n") + values + "\n";
+        rows.push_back({name, parts.with(&P::material, material).deck(), materials_error, why});
     }
     for (const auto& [name, type] : {std::pair<const char*, const char*>{"ElasticAnisotropic", "ANISOTROPIC"},
                                      {"ElasticOrthotropic", "ORTHOTROPIC"},
                                      {"ElasticEngineeringConstants", "ENGINEERING CONSTANTS"},
                                      {"ElasticLaminaLowerCase", "lamina"}}) {
-        DeckParts anisotropic = parts;
-        anisotropic.material = std::string("*Material, name=Holz\n*Elastic, type=") + type +
+        const std::string material = std::string("*Material, name=Holz\n*Elastic, type=") + type +
             "\n300000., 110000., 120000., 1000., 2000., 3000., 0.3, 0.3\n0.3\n";
-        rows.push_back({name, anisotropic.deck(), materials_error,
+        rows.push_back({name, parts.with(&P::material, material).deck(), materials_error,
                         std::string("*Elastic, type=") + type + " wird nicht unterstuetzt"});
     }
-    DeckParts negative_density = parts;
-    negative_density.material += "*Density\n-7.85e-9,\n";
-    rows.push_back(
-        {"NegativeDensity", negative_density.deck(), materials_error, "Dichte -7.85e-9 ist keine Zahl ab 0"});
-    DeckParts missing_include = parts;
-    missing_include.assembly = "*Include, input=loads.inp\n";
-    rows.push_back(
-        {"MissingInclude", missing_include.deck(), unknown_error, "Zeile 14: die eingebundene Datei loads.inp fehlt"});
-    DeckParts unknown_material = parts;
-    unknown_material.elements += "*Solid Section, elset=All, material=Aluminium\n";
-    rows.push_back({"SectionOfAnUnknownMaterial", unknown_material.deck(), materials_error, "Aluminium"});
     return rows;
 }
 
@@ -425,9 +415,7 @@ TEST(ElementKinds, TenNodeTetrahedronOrderAndFace) {
     DeckParts parts;
     parts.nodes = node_lines(20);
     parts.elements = "*Element, type=C3D10\n1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\n";
-    parts.assembly =
-        "*Elset, elset=_S_S1, internal, instance=P-1\n 1,\n"
-        "*Surface, type=ELEMENT, name=S, internal\n_S_S1, S1\n";
+    parts.assembly = surface_on_element_one("S1");
     parts.step = "*Dsload\nS, P, 2.\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -461,9 +449,7 @@ TEST(ElementKinds, EightNodeHexahedronOrderAndFaceThree) {
     DeckParts parts;
     parts.nodes = node_lines(8);
     parts.elements = "*Element, type=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n";
-    parts.assembly =
-        "*Elset, elset=_S_S3, internal, instance=P-1\n 1,\n"
-        "*Surface, type=ELEMENT, name=S, internal\n_S_S3, S3\n";
+    parts.assembly = surface_on_element_one("S3");
     parts.step = "*Dsload\nS, P, 1.\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -477,9 +463,7 @@ TEST(Mended, ValuesAreCarriedAsDoubles) {
     DeckParts parts;
     parts.nodes = "1, 123456.789, 0.1, -2.5\n2, 1., 0., 0.\n3, 0., 1., 0.\n4, 0., 0., 1.\n";
     parts.material = "*Material, name=Stahl\n*Elastic\n210000.3, 0.3\n";
-    parts.assembly =
-        "*Elset, elset=_S_S2, internal, instance=P-1\n 1,\n"
-        "*Surface, type=ELEMENT, name=S, internal\n_S_S2, S2\n";
+    parts.assembly = surface_on_element_one("S2");
     parts.step = "*Dsload\nS, P, 16777217.\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;
@@ -509,10 +493,7 @@ TEST(Mended, CoordinatesKeepEveryDigit) {
 // values back exactly.
 TEST(Mended, SmallLoadsReadBackToTheSameDouble) {
     DeckParts parts;
-    parts.assembly =
-        "*Nset, nset=A, internal, instance=P-1\n 2,\n"
-        "*Elset, elset=_S_S2, internal, instance=P-1\n 1,\n"
-        "*Surface, type=ELEMENT, name=S, internal\n_S_S2, S2\n";
+    parts.assembly = "*Nset, nset=A, internal, instance=P-1\n 2,\n" + surface_on_element_one("S2");
     parts.step = "*Cload\nA, 2, 1e-7\n**\n*Dsload\nS, P, 2.5e-9\n**\n";
     ImportResult result = import_deck(parts.deck());
     ASSERT_EQ(result.status, 0) << result.log;

@@ -1,20 +1,15 @@
 // vykenviro prepares a fresh installation's environment file: the default file with
 // WORKPATH at the examples folder (or the folder given), never over an existing file.
 #include "platform/process.h"
+#include "console_run.h"
 #include "temp_folder.h"
 #include "vykorvane/model/environment_settings.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -89,37 +84,6 @@ TEST_P(Vykenviro, WritesTheDefaultFileOnlyWhenNoneExists) {
 INSTANTIATE_TEST_SUITE_P(Installations, Vykenviro, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs `program` with standard output and standard error kept apart, in `folder`.
-Outcome run_apart(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
-    const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    Outcome outcome;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = read_text_file(out);
-    outcome.err = read_text_file(err);
-    return outcome;
-}
-
 // "--help" says how it is called on standard output and ends with 0; an option it does
 // not know ("--version") or a word too many is refused with the usage on standard
 // error, status 64, as by the suite's other console programs. Neither writes the file,
@@ -157,7 +121,7 @@ TEST(VykenviroCalls, HelpIsAnsweredAndOptionsAreRefusedBeforeAnyFileIsWritten) {
             fs::create_directories(root + "/examples");
             fs::copy_file(VYK_VYKENVIRO_EXE, program_folder + "/vykenviro");
             if (language.dimensions) write_text_file(program_folder + "/vyk.dyn", language.dimensions);
-            const Outcome outcome = run_apart(program_folder + "/vykenviro", call.args, temp.path());
+            const ConsoleOutcome outcome = run_console_program(program_folder + "/vykenviro", call.args, temp.path());
             EXPECT_EQ(outcome.status, call.status);
             const char* refusal = call.refusal[language.row];
             if (refusal) {

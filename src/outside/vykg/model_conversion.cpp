@@ -67,14 +67,7 @@ int plane_type(Kind kind, bool quad) {
     }
 }
 
-int integration_order(int type) {
-    switch (type) {
-    case element_type::tetrahedron4: return 1;
-    case element_type::tetrahedron10: return 4;
-    case element_type::hexahedron8: return 2;
-    default: return 3;
-    }
-}
+int integration_order(int type) { return element_type_facts(type).converted_integration_order; }
 
 bool has_thickness(int type) {
     return type == element_type::plane_stress8 || type == element_type::plane_stress_triangle6 ||

@@ -23,185 +23,90 @@ namespace {
 
 // --- Shape functions of the superelements (values), in their local node order ---
 
-const int hex_corner[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
-                              {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
-const int hex_edge[12][3] = {{0, 1, 1},   {-1, 0, 1}, {0, -1, 1}, {1, 0, 1},  {0, 1, -1},  {-1, 0, -1},
-                             {0, -1, -1}, {1, 0, -1}, {1, 1, 0},  {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
-const int quad_corner[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-const int quad_mid[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
-const double third = 1.0 / 3.0;
-const double quad12_side[8][2] = {{third, 1},   {-third, 1}, {-1, third}, {-1, -third},
-                                  {-third, -1}, {third, -1}, {1, -third}, {1, third}};
+// The element's own coordinate (-1 to 1) of a node's place on its grid; 0 across a
+// direction the grid does not span.
+double own_coordinate(int place, int steps) {
+    return steps == 0 ? 0.0 : static_cast<double>(2 * place - steps) / steps;
+}
 
+struct OwnCoordinates {
+    double a, b, c;
+};
+OwnCoordinates own_coordinates(const NodeGrid& grid, int node) {
+    const std::array<int, 3>& p = grid.places[static_cast<std::size_t>(node)];
+    return {own_coordinate(p[0], grid.steps[0]), own_coordinate(p[1], grid.steps[1]),
+            own_coordinate(p[2], grid.steps[2])};
+}
+
+// The 8-node quadrilateral's eight values from the first eight nodes of `grid`.
+void quadrilateral8_values(const NodeGrid& grid, double xi, double eta, double* n) {
+    for (int k = 0; k < 4; ++k) {
+        const OwnCoordinates o = own_coordinates(grid, k);
+        n[k] = (1 + xi * o.a) * (1 + eta * o.b) * (xi * o.a + eta * o.b - 1) / 4;
+    }
+    for (int k = 4; k < 8; ++k) {
+        const OwnCoordinates o = own_coordinates(grid, k);
+        n[k] = o.a == 0 ? (1 - xi * xi) * (1 + eta * o.b) / 2 : (1 + xi * o.a) * (1 - eta * eta) / 2;
+    }
+}
+
+// The shape values of a superelement at (xi, eta, zeta), one per node; their count,
+// 0 for a type that is no superelement.
 int shape_values(int super_type, double xi, double eta, double zeta, double* n) {
-    switch (static_cast<element_type::Number>(super_type)) {
-    case element_type::hexahedron8:
-        for (int k = 0; k < 8; ++k)
-            n[k] = (1 + xi * hex_corner[k][0]) * (1 + eta * hex_corner[k][1]) * (1 + zeta * hex_corner[k][2]) / 8;
-        return 8;
-    case element_type::hexahedron20: {
+    if (!is_superelement(super_type)) return 0;
+    const NodeGrid& grid = element_type_facts(super_type).node_grid;
+    const int count = static_cast<int>(grid.places.size());
+    const ElementShape shape = element_shape(super_type);
+    if (shape == ElementShape::hexahedron8) {
+        for (int k = 0; k < 8; ++k) {
+            const OwnCoordinates o = own_coordinates(grid, k);
+            n[k] = (1 + xi * o.a) * (1 + eta * o.b) * (1 + zeta * o.c) / 8;
+        }
+    } else if (shape == ElementShape::hexahedron20) {
         const double p[3] = {xi, eta, zeta};
         for (int k = 0; k < 8; ++k) {
-            const double a = hex_corner[k][0], b = hex_corner[k][1], c = hex_corner[k][2];
-            n[k] = (1 + xi * a) * (1 + eta * b) * (1 + zeta * c) * (xi * a + eta * b + zeta * c - 2) / 8;
+            const OwnCoordinates o = own_coordinates(grid, k);
+            n[k] = (1 + xi * o.a) * (1 + eta * o.b) * (1 + zeta * o.c) * (xi * o.a + eta * o.b + zeta * o.c - 2) / 8;
         }
-        for (int e = 0; e < 12; ++e) {
+        for (int k = 8; k < 20; ++k) {
+            const OwnCoordinates o = own_coordinates(grid, k);
+            const double edge[3] = {o.a, o.b, o.c};
             double v = 1;
-            for (int r = 0; r < 3; ++r) v *= hex_edge[e][r] == 0 ? 1 - p[r] * p[r] : 1 + p[r] * hex_edge[e][r];
-            n[8 + e] = v / 4;
+            for (int r = 0; r < 3; ++r) v *= edge[r] == 0 ? 1 - p[r] * p[r] : 1 + p[r] * edge[r];
+            n[k] = v / 4;
         }
-        return 20;
-    }
-    case element_type::plane_stress8:
-    case element_type::torus8:
-    case element_type::plate8:
-        for (int k = 0; k < 4; ++k) {
-            const double a = quad_corner[k][0], b = quad_corner[k][1];
-            n[k] = (1 + xi * a) * (1 + eta * b) * (xi * a + eta * b - 1) / 4;
-        }
-        for (int k = 0; k < 4; ++k) {
-            const double a = quad_mid[k][0], b = quad_mid[k][1];
-            n[4 + k] = a == 0 ? (1 - xi * xi) * (1 + eta * b) / 2 : (1 + xi * a) * (1 - eta * eta) / 2;
-        }
-        return 8;
-    case element_type::shell16: {
+    } else if (shape == ElementShape::quadrilateral8) {
+        quadrilateral8_values(grid, xi, eta, n);
+    } else if (shape == ElementShape::shell16) {
         // Two 8-node quadrilaterals, nodes 1 to 8 on the side zeta = +1 and 9 to 16
         // on zeta = -1, joined linearly through the thickness.
         double face[8];
-        shape_values(8, xi, eta, 0, face);
+        quadrilateral8_values(grid, xi, eta, face);
         for (int k = 0; k < 8; ++k) {
             n[k] = face[k] * (1 + zeta) / 2;
             n[8 + k] = face[k] * (1 - zeta) / 2;
         }
-        return 16;
-    }
-    case element_type::plane_stress12:
-    case element_type::torus12:
+    } else if (shape == ElementShape::quadrilateral12) {
         for (int k = 0; k < 4; ++k) {
-            const double a = quad_corner[k][0], b = quad_corner[k][1];
-            n[k] = (1 + xi * a) * (1 + eta * b) * (9 * (xi * xi + eta * eta) - 10) / 32;
+            const OwnCoordinates o = own_coordinates(grid, k);
+            n[k] = (1 + xi * o.a) * (1 + eta * o.b) * (9 * (xi * xi + eta * eta) - 10) / 32;
         }
-        for (int k = 0; k < 8; ++k) {
-            const double a = quad12_side[k][0], b = quad12_side[k][1];
-            n[4 + k] = (b == 1 || b == -1) ? 9 * (1 + eta * b) * (1 - xi * xi) * (1 + 9 * xi * a) / 32
-                                           : 9 * (1 + xi * a) * (1 - eta * eta) * (1 + 9 * eta * b) / 32;
+        for (int k = 4; k < 12; ++k) {
+            const OwnCoordinates o = own_coordinates(grid, k);
+            n[k] = (o.b == 1 || o.b == -1) ? 9 * (1 + eta * o.b) * (1 - xi * xi) * (1 + 9 * xi * o.a) / 32
+                                           : 9 * (1 + xi * o.a) * (1 - eta * eta) * (1 + 9 * eta * o.b) / 32;
         }
-        return 12;
-    // No superelement.
-    case element_type::beam_space:
-    case element_type::plane_triangle6:
-    case element_type::truss_space:
-    case element_type::shaft:
-    case element_type::plane_triangle3:
-    case element_type::truss_plane:
-    case element_type::beam_plane:
-    case element_type::plane_stress_triangle6:
-    case element_type::torus_triangle6:
-    case element_type::tetrahedron10:
-    case element_type::tetrahedron4:
-    case element_type::plate6:
-    case element_type::plate16:
-    case element_type::wedge12:
-    case element_type::shell8:
-    case element_type::shell6: return 0;
+    } else {
+        return 0;
     }
-    // A number that is no type.
-    return 0;
+    return count;
 }
 
-bool is_solid_target(int target) { return target == element_type::hexahedron8 || target == element_type::hexahedron20; }
-
-// The 16-node shell spans the thickness with one layer of elements.
-bool is_shell_target(int target) { return target == element_type::shell16; }
-
-// The grid factor of a target type in local direction d: how many fine steps one
-// element spans there.
-int grid_factor(int target, int d) {
-    switch (static_cast<element_type::Number>(target)) {
-    case element_type::hexahedron8: return 1;
-    case element_type::plate16: return 3;
-    case element_type::shell16: return d < 2 ? 2 : 1;
-    case element_type::hexahedron20:
-    case element_type::plane_stress8:
-    case element_type::torus8:
-    case element_type::plate8: return 2;
-    // No target of a rule.
-    case element_type::beam_space:
-    case element_type::plane_triangle6:
-    case element_type::truss_space:
-    case element_type::shaft:
-    case element_type::plane_triangle3:
-    case element_type::truss_plane:
-    case element_type::plane_stress12:
-    case element_type::torus12:
-    case element_type::beam_plane:
-    case element_type::plane_stress_triangle6:
-    case element_type::torus_triangle6:
-    case element_type::tetrahedron10:
-    case element_type::tetrahedron4:
-    case element_type::plate6:
-    case element_type::wedge12:
-    case element_type::shell8:
-    case element_type::shell6: return 2;
-    }
-    // A number that is no type.
-    return 2;
-}
-
-// The nodes of one target element as offsets (0 to factor) inside its cell.
-std::vector<std::array<int, 3>> target_offsets(int target) {
-    std::vector<std::array<int, 3>> out;
-    auto signed_offset = [](int s, int factor) { return s < 0 ? 0 : s == 0 ? factor / 2 : factor; };
-    switch (static_cast<element_type::Number>(target)) {
-    case element_type::hexahedron8:
-        for (const auto& c : hex_corner)
-            out.push_back({signed_offset(c[0], 1), signed_offset(c[1], 1), signed_offset(c[2], 1)});
-        break;
-    case element_type::hexahedron20:
-        for (const auto& c : hex_corner)
-            out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), signed_offset(c[2], 2)});
-        for (const auto& e : hex_edge)
-            out.push_back({signed_offset(e[0], 2), signed_offset(e[1], 2), signed_offset(e[2], 2)});
-        break;
-    case element_type::plane_stress8:
-    case element_type::torus8:
-    case element_type::plate8:
-        for (const auto& c : quad_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), 0});
-        for (const auto& m : quad_mid) out.push_back({signed_offset(m[0], 2), signed_offset(m[1], 2), 0});
-        break;
-    case element_type::shell16:
-        // Nodes 1 to 8 on the upper side (zeta = +1), 9 to 16 below, as the superelement.
-        for (int side = 1; side >= 0; --side) {
-            for (const auto& c : quad_corner) out.push_back({signed_offset(c[0], 2), signed_offset(c[1], 2), side});
-            for (const auto& m : quad_mid) out.push_back({signed_offset(m[0], 2), signed_offset(m[1], 2), side});
-        }
-        break;
-    case element_type::plate16:
-        // Node 4 (a - 1) + b at (c_a, c_b) of the cubic grid.
-        for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b) out.push_back({a, b, 0});
-        break;
-    // No target of a rule.
-    case element_type::beam_space:
-    case element_type::plane_triangle6:
-    case element_type::truss_space:
-    case element_type::shaft:
-    case element_type::plane_triangle3:
-    case element_type::truss_plane:
-    case element_type::plane_stress12:
-    case element_type::torus12:
-    case element_type::beam_plane:
-    case element_type::plane_stress_triangle6:
-    case element_type::torus_triangle6:
-    case element_type::tetrahedron10:
-    case element_type::tetrahedron4:
-    case element_type::plate6:
-    case element_type::wedge12:
-    case element_type::shell8:
-    case element_type::shell6: break;
-    }
-    return out;
-}
+// The grid of a target type: the fine steps one element spans in each local
+// direction, and where its nodes lie in its cell. A target that spans a third
+// direction is a solid or a shell, which keeps one layer through its thickness.
+const NodeGrid& target_grid(int target) { return element_type_facts(target).node_grid; }
+bool is_layered_target(int target) { return target_grid(target).steps[2] > 0; }
 
 // Merges nodes closer than a tolerance: a hash of quantised positions, searched in
 // the neighbouring cells too.
@@ -278,15 +183,15 @@ double model_extent(const StructureFile& in) {
 // made for them.
 bool grid_fits(const MeshRuleLine& rule, std::uint64_t& cells) {
     const int target = rule.target_type;
-    const bool solid = is_solid_target(target);
-    const int dims = solid || is_shell_target(target) ? 3 : 2;
+    const bool solid = is_solid_type(target);
+    const int dims = is_layered_target(target) ? 3 : 2;
     constexpr std::uint64_t most = INT32_MAX;
     std::uint64_t points = 1;
     cells = 1;
     for (int d = 0; d < dims; ++d) {
         const std::uint64_t count = d == 2 && !solid ? 1 : static_cast<std::uint64_t>(rule.count[d]);
         cells *= count;
-        points *= count * static_cast<std::uint64_t>(grid_factor(target, d)) + 1;
+        points *= count * static_cast<std::uint64_t>(target_grid(target).steps[d]) + 1;
         if (cells > most || points > most) return false;
     }
     return true;
@@ -298,9 +203,9 @@ void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLin
     const int super_type = in.element_type[e];
     const std::int32_t* super_nodes = &in.connectivity[in.element_start[e]];
     const int target = rule.target_type;
-    const bool solid = is_solid_target(target);
-    const bool shell = is_shell_target(target);
-    const bool layered = solid || shell;  // a grid through the third direction too
+    const bool solid = is_solid_type(target);
+    const bool layered = is_layered_target(target);  // a grid through the third direction too
+    const bool shell = layered && !solid;
     const int dims = layered ? 3 : 2;
     // A shell keeps one layer whatever count its rule gives the thickness.
     const int cells[3] = {rule.count[0], rule.count[1], solid ? rule.count[2] : 1};
@@ -312,7 +217,7 @@ void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLin
             local[d] = {0};
             continue;
         }
-        f[d] = grid_factor(target, d);
+        f[d] = target_grid(target).steps[d];
         const std::vector<double> coarse = division_points(cells[d], shell && d == 2 ? 'E' : rule.division[d]);
         for (int i = 0; i < cells[d]; ++i)
             for (int o = 0; o < f[d]; ++o) local[d].push_back(coarse[i] + (coarse[i + 1] - coarse[i]) * o / f[d]);
@@ -324,7 +229,7 @@ void mesh_superelement(const StructureFile& in, std::size_t e, const MeshRuleLin
     static_assert(sizeof shape / sizeof shape[0] >= 16, "room for the shell's 16 shape values");
     // Number every fine-grid point the target uses: boundary points through the
     // merger, inner ones directly.
-    const std::vector<std::array<int, 3>> offsets = target_offsets(target);
+    const std::vector<std::array<int, 3>>& offsets = target_grid(target).places;
     std::vector<char> used(static_cast<std::size_t>(fine[0]) * fine[1] * fine[2], 0);
     for (int k = 0; k < cells[2]; ++k)
         for (int j = 0; j < cells[1]; ++j)

@@ -15,6 +15,7 @@
 #include "vykorvane/exchange/import_routines.h"
 #include "vykorvane/material/material_database.h"
 #include "vykorvane/material/project_materials.h"
+#include "vykorvane/mesh/free_mesher_run.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
@@ -26,6 +27,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/model/user_interface.h"
 #include "vykorvane/project/project_folder.h"
 #include "vykorvane/project/project_upgrade.h"
 #include "vykorvane/project/structure_replacement.h"
@@ -621,6 +623,39 @@ ExchangeOutcome import_stl_geometry(const std::string& file) {
     }
     ExchangeOutcome outcome;
     outcome.ok = true;
+    return outcome;
+}
+
+namespace {
+
+void mark_geometry_stale() {
+    g_view_draw_state = view_nothing_to_draw;
+    g_displacements_state = displacements_stale;
+    g_o8_stresses_state = o8_stresses_stale;
+    g_extent_state = extent_to_compute;
+    user_interface().redraw_main_view();
+}
+
+void read_imported_geometry() {
+    g_geometry_loaded = flag_on;
+    g_view_rotation[0] = g_view_rotation[1] = g_view_rotation[2] = 0;
+    g_zoom_step = 1;
+    reload_stl_geometry_file();
+}
+
+}  // namespace
+
+ExchangeOutcome import_step_geometry_into_model(const std::string& file) {
+    mark_geometry_stale();
+    const ExchangeOutcome outcome = import_step_geometry(file);
+    if (outcome.ok) read_imported_geometry();
+    return outcome;
+}
+
+ExchangeOutcome import_stl_geometry_into_model(const std::string& file) {
+    mark_geometry_stale();
+    const ExchangeOutcome outcome = import_stl_geometry(file);
+    if (outcome.ok) read_imported_geometry();
     return outcome;
 }
 

@@ -55,6 +55,13 @@ ExchangeOutcome import_step_geometry(const std::string& file);
 // An ASCII STL: copied into the project (also as "vykGeocon.stl") and converted.
 ExchangeOutcome import_stl_geometry(const std::string& file);
 
+// The geometry imports of the window with the chosen file: the model drawn so far,
+// its results and its extent are marked stale before the import runs (the
+// converter's box lets the window draw meanwhile), and the geometry an import left
+// is read into the model, looked at from the front (zoom 1).
+ExchangeOutcome import_step_geometry_into_model(const std::string& file);
+ExchangeOutcome import_stl_geometry_into_model(const std::string& file);
+
 // The reload that ends every model import: load_project_structure,
 // upgrade_project_files (the pressure flag set back first, so only this import's
 // structure decides), reset_condition_state, read_project_materials, and for vykg

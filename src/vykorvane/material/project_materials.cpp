@@ -12,6 +12,7 @@
 #include "vykorvane/model/management_keys.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
@@ -59,6 +60,30 @@ std::string save_project_materials() {
 long assignment_element_count() {
     return g_surface_extracted != flag_off && g_surface_view_state == surface_view_surface ? g_alt_element_count
                                                                                            : g_element_count;
+}
+
+std::vector<MaterialEntry> sorted_database_entries(bool& readable) {
+    ReadResult<std::vector<MaterialEntry>> read = read_material_database(material_session().data_folder, g_language);
+    readable = read.ok();
+    if (!readable) return {};
+    std::vector<MaterialEntry> entries = std::move(*read);
+    if (static_cast<long>(entries.size()) > static_cast<long>(allocated_limits().MAXMAT) - 3 &&
+        allocated_limits().MAXMAT >= 0)
+        report_memory_overflow(8);
+    sort_material_entries(entries, g_material_sort_mode);
+    return entries;
+}
+
+void toggle_material_sort(int column) {
+    g_material_sort_mode = toggled_material_sort_mode(g_material_sort_mode, column);
+}
+
+AssignmentChange add_material_assignment(AssignmentRequest request) {
+    request.structure_loaded = g_structure_loaded == flag_on;
+    request.simulation_type = g_simulation_type;
+    request.element_count = assignment_element_count();
+    return add_assignment_row(material_session().assignments, request, g_language,
+                              static_cast<long>(allocated_limits().MAXNEG) - 3);
 }
 
 std::string default_integration_order() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vykorvane/material/material_assignment.h"
+#include "vykorvane/material/material_database.h"
 
 struct MaterialSession {
     std::string data_folder = material_data_folder;
@@ -27,6 +28,19 @@ std::string save_project_materials();
 
 // The model's element count that "All elements" covers.
 long assignment_element_count();
+
+// The database's materials in the language in force, sorted as the lists were sorted
+// last; `readable` false (and no entries) when the database cannot be read.
+std::vector<MaterialEntry> sorted_database_entries(bool& readable);
+
+// A click on the header of list column `column` (0 name ... 3 notice): the lists
+// of both pages sort by it from now on, or the other way round.
+void toggle_material_sort(int column);
+
+// The assignment page's Add with what its widgets and choices hold: the state of
+// the project (a structure loaded, its simulation type and element count) comes
+// from the running program, and the row goes into the project's table.
+AssignmentChange add_material_assignment(AssignmentRequest request);
 
 // The default integration order of the model's element types. Sets
 // g_element_mix_state from the elements of the drawn set (the surface faces while

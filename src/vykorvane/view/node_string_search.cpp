@@ -17,6 +17,11 @@ struct Search {
     SelectionModel& sel;
     int passes = 1;
     int steps = 0;
+    // The steps of the whole search, over all its passes; a restart of the branch
+    // combinations sets `steps` back but never this.
+    std::int64_t work = 0;
+    // The most branch combinations the crossings met so far give.
+    std::int64_t most_combinations = 1;
     int arrivals = 0;
     bool advanced = false;
     bool keep_status = false;  // the search ended with a message that stays on the bar
@@ -34,35 +39,10 @@ struct Search {
     const std::int32_t* nodes_of(std::int32_t e) const { return sel.connectivity + sel.connectivity_start[e]; }
 
     // The corners that decide free edges in shell and plane meshes.
-    std::vector<int> corner_positions(int type) const {
-        switch (static_cast<element_type::Number>(type)) {
-        case element_type::plane_triangle6:
-        case element_type::plane_triangle3:
-        case element_type::plane_stress_triangle6:
-        case element_type::torus_triangle6:
-        case element_type::shell6: return {1, 2, 3};
-        case element_type::plane_stress8:
-        case element_type::torus8:
-        case element_type::plane_stress12:
-        case element_type::torus12:
-        case element_type::plate8:
-        case element_type::shell8: return {1, 2, 3, 4};
-        case element_type::plate16: return {1, 4, 13, 16};
-        case element_type::hexahedron8:
-        case element_type::beam_space:
-        case element_type::truss_space:
-        case element_type::shaft:
-        case element_type::truss_plane:
-        case element_type::hexahedron20:
-        case element_type::beam_plane:
-        case element_type::tetrahedron10:
-        case element_type::tetrahedron4:
-        case element_type::plate6:
-        case element_type::shell16:
-        case element_type::wedge12: return {};
-        }
-        // A number that is no type.
-        return {};
+    static const int* corner_positions(int type, int& count) {
+        const ElementTypeFacts& facts = element_type_facts(type);
+        count = facts.free_edge_string ? facts.corner_count : 0;
+        return facts.corner_nodes;
     }
 
     // Selects the element neighbours of the current node in shell and plane elements,
@@ -79,42 +59,32 @@ struct Search {
                     if (nodes[k] == current) return k + 1;
                 return 0;
             };
-            if (element_family(type) == ElementFamily::triangle) {
+            const ElementTypeFacts& facts = element_type_facts(type);
+            if (facts.family == ElementFamily::triangle) {
                 for (int k = 0; k < 3; ++k) select(nodes[k]);
-            } else if (element_family(type) == ElementFamily::quadrilateral && type != element_type::plate16) {
-                const int p = position_of(4);
-                if (p == 1 || p == 3) {
-                    select(nodes[1]);
-                    select(nodes[3]);
-                } else if (p == 2 || p == 4) {
-                    select(nodes[0]);
-                    select(nodes[2]);
-                }
-            } else if (type == element_type::plate16) {
-                const int p = position_of(16);
-                if (p == 1) {
-                    select(nodes[3]);
-                    select(nodes[12]);
-                }
-                if (p == 4) {
-                    select(nodes[0]);
-                    select(nodes[15]);
-                }
-                if (p == 13) {
-                    select(nodes[0]);
-                    select(nodes[15]);
-                }
-                if (p == 16) {
-                    select(nodes[3]);
-                    select(nodes[12]);
+            } else if (facts.family == ElementFamily::quadrilateral) {
+                // At a corner (the node's first place in the element): the corners on either side.
+                const int p = position_of(facts.node_count);
+                const int* corner = std::find(facts.corner_nodes, facts.corner_nodes + 4, p);
+                if (corner != facts.corner_nodes + 4) {
+                    const int k = static_cast<int>(corner - facts.corner_nodes);
+                    select(nodes[facts.corner_nodes[(k + 1) % 4] - 1]);
+                    select(nodes[facts.corner_nodes[(k + 3) % 4] - 1]);
                 }
             } else if (is_solid_type(type) && m.surface_faces) {
                 const std::int32_t owner = m.surface_view && m.surface_face_owners ? m.surface_face_owners[e - 1] : e;
-                static const int neighbours[8][3] = {{2, 4, 5}, {1, 3, 6}, {2, 4, 7}, {3, 8, 1},
-                                                     {1, 6, 8}, {2, 5, 7}, {3, 8, 6}, {4, 5, 7}};
-                const int p =
-                    (type == element_type::hexahedron8 || type == element_type::hexahedron20) ? position_of(8) : 0;
-                if ((type == element_type::hexahedron8 || type == element_type::hexahedron20) && p == 0) continue;
+                // A hexahedron's faces keep the corners along its edges from the current
+                // one; the current node must be one of its corners.
+                const bool hexahedron = facts.family == ElementFamily::hexahedron;
+                const int p = hexahedron ? position_of(facts.corner_count) : 0;
+                if (hexahedron && p == 0) continue;
+                std::vector<int> neighbours;
+                if (p != 0)
+                    for (const ElementFace& edge : element_faces(type)) {
+                        if (!edge.edge) continue;
+                        if (edge.nodes[0] == p - 1) neighbours.push_back(edge.nodes[1]);
+                        if (edge.nodes[1] == p - 1) neighbours.push_back(edge.nodes[0]);
+                    }
                 for (std::int32_t f = 0; f < m.surface_face_count; ++f) {
                     if (m.surface_face_owners[f] != owner) continue;
                     const std::int32_t* fn = m.surface_faces[f].node;
@@ -125,8 +95,8 @@ struct Search {
                         if (fn[j] == current) continue;
                         std::int32_t n = fn[j];
                         if (p != 0 && n != 0) {
-                            const bool edge = nodes[neighbours[p - 1][0] - 1] == n ||
-                                nodes[neighbours[p - 1][1] - 1] == n || nodes[neighbours[p - 1][2] - 1] == n;
+                            const bool edge =
+                                std::any_of(neighbours.begin(), neighbours.end(), [&](int k) { return nodes[k] == n; });
                             if (!edge) continue;
                         }
                         face.nodes[k++] = n;
@@ -192,11 +162,9 @@ struct Search {
             for (std::int32_t e = 1; e <= sel.element_count; ++e) {
                 if (sel.element_selected[e - 1] == 0) continue;
                 const std::int32_t* nodes = nodes_of(e);
-                for (int p : corner_positions(sel.element_types[e]))
-                    if (nodes[p - 1] == n) {
-                        ++holders;
-                        break;
-                    }
+                int corner_count = 0;
+                const int* corners = corner_positions(sel.element_types[e], corner_count);
+                if (std::any_of(corners, corners + corner_count, [&](int p) { return nodes[p - 1] == n; })) ++holders;
             }
             if (holders != 1) continue;
             if (static_cast<int>(candidates.size()) == node_string_max_candidates) {
@@ -314,8 +282,25 @@ struct Search {
             s.branch_taken[c] = 1;
         }
         s.current = s.branches[c][s.branch_taken[c] - 1];
+        count_combinations();
         return StepEnd::go_on;
     }
+
+    void count_combinations() {
+        // Kept small enough that the work bound below cannot overflow.
+        constexpr std::int64_t cap = std::int64_t{1} << 24;
+        std::int64_t product = 1;
+        for (int c = 0; c < s.crossing_count; ++c)
+            product = std::min(product * std::max<std::int64_t>(s.branch_count[c], 1), cap);
+        most_combinations = std::max(most_combinations, product);
+    }
+
+    // A pass walks each node at most about three times (round a loop back to its
+    // crossing twice), each combination of branches takes one pass, and a change request
+    // wraps round the combinations once: a search that works longer only repeats
+    // itself, as where a mesh of mixed types makes the string run back to its crossing
+    // in every combination.
+    bool work_exhausted() const { return work >= (std::int64_t{node_count()} + 1) * 8 * (most_combinations + 1); }
 
     // The string has moved on to s.current: it ends the pass at the end node, and at a
     // crossing reached a second time, which would otherwise loop for ever.
@@ -387,53 +372,41 @@ struct Search {
         if (empty_status) m.status("", "");
     }
 
-    void add_midside_nodes() {
-        struct Rule {
-            int a, b, m1, m2;
-        };
-        auto rules_of = [](int type) -> std::vector<Rule> {
-            switch (static_cast<element_type::Number>(type)) {
-            case element_type::plane_triangle6:
-            case element_type::plane_stress_triangle6:
-            case element_type::torus_triangle6:
-            case element_type::plate6:
-            case element_type::shell6: return {{1, 2, 4, 0}, {2, 3, 5, 0}, {1, 3, 6, 0}};
-            case element_type::plane_stress8:
-            case element_type::torus8:
-            case element_type::plate8:
-            case element_type::shell8: return {{1, 2, 5, 0}, {2, 3, 6, 0}, {3, 4, 7, 0}, {1, 4, 8, 0}};
-            case element_type::plane_stress12:
-            case element_type::torus12: return {{1, 2, 5, 6}, {2, 3, 7, 8}, {3, 4, 9, 10}, {1, 4, 11, 12}};
-            case element_type::plate16: return {{1, 4, 2, 3}, {1, 13, 5, 9}, {4, 16, 8, 12}, {13, 16, 14, 15}};
-            case element_type::tetrahedron10:
-                return {{1, 2, 5, 0}, {2, 3, 6, 0}, {1, 3, 7, 0}, {2, 4, 8, 0}, {3, 4, 9, 0}, {1, 4, 10, 0}};
-            case element_type::hexahedron20:
-                return {{1, 2, 9, 0},  {2, 3, 10, 0}, {3, 4, 11, 0}, {1, 4, 12, 0}, {5, 6, 13, 0}, {6, 7, 14, 0},
-                        {7, 8, 15, 0}, {5, 8, 16, 0}, {1, 5, 17, 0}, {2, 6, 18, 0}, {3, 7, 19, 0}, {4, 8, 20, 0}};
-            case element_type::hexahedron8:
-            case element_type::beam_space:
-            case element_type::truss_space:
-            case element_type::shaft:
-            case element_type::plane_triangle3:
-            case element_type::truss_plane:
-            case element_type::beam_plane:
-            case element_type::tetrahedron4:
-            case element_type::shell16:
-            case element_type::wedge12: return {};
+    // The mid-side nodes of the edges of plane elements, plates, shells and solids,
+    // each edge by its corner pair, in the order of their first mid-side node. Empty for
+    // the other types.
+    struct Rule {
+        int a, b, m1, m2;  // positions from 0; m2 -1 where the edge has one mid-side node
+    };
+    static const std::vector<Rule>& midside_rules(int type) {
+        static const std::vector<std::vector<Rule>> rules = [] {
+            std::vector<std::vector<Rule>> all(element_type::slots);
+            for (int t = element_type::first; t <= element_type::last; ++t) {
+                const ElementFamily family = element_family(t);
+                if (!is_solid_type(t) && family != ElementFamily::triangle && family != ElementFamily::quadrilateral)
+                    continue;
+                std::vector<Rule>& of = all[static_cast<std::size_t>(t)];
+                for (const ElementFace& f : element_faces(t))
+                    if (f.edge && f.nodes.size() > 2)
+                        of.push_back({f.nodes[0], f.nodes[1], f.nodes[2], f.nodes.size() > 3 ? f.nodes[3] : -1});
+                std::stable_sort(of.begin(), of.end(), [](const Rule& x, const Rule& y) { return x.m1 < y.m1; });
             }
-            // A number that is no type.
-            return {};
-        };
+            return all;
+        }();
+        return rules[is_element_type(type) ? static_cast<std::size_t>(type) : 0];
+    }
+
+    void add_midside_nodes() {
         for (std::int32_t e = 1; e <= sel.element_count; ++e) {
             const std::int32_t* nodes = nodes_of(e);
             auto picked = [&](int p) {
-                const std::int32_t n = nodes[p - 1];
+                const std::int32_t n = nodes[p];
                 return n >= 1 && n <= node_count() && sel.node_picked[n - 1] == 1;
             };
-            for (const Rule& r : rules_of(sel.element_types[e])) {
+            for (const Rule& r : midside_rules(sel.element_types[e])) {
                 if (!picked(r.a) || !picked(r.b)) continue;
-                select(nodes[r.m1 - 1]);
-                if (r.m2) select(nodes[r.m2 - 1]);
+                select(nodes[r.m1]);
+                if (r.m2 >= 0) select(nodes[r.m2]);
             }
         }
     }
@@ -456,6 +429,12 @@ struct Search {
         s.current = s.start;
         for (int pass = 0; pass < passes; ++pass) {
             while (steps < node_string_max_steps) {
+                if (work_exhausted()) {
+                    m.status("Keinen Weg  gefunden", "Found no way");
+                    finish(false);
+                    return 0;
+                }
+                ++work;
                 const StepEnd end = step();
                 if (end == StepEnd::go_on) continue;
                 if (end == StepEnd::pass_ends) break;

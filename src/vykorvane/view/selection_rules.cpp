@@ -2,6 +2,7 @@
 #include "formats/element_types.h"
 
 #include "vykorvane/view/node_picking.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <algorithm>
 
@@ -70,6 +71,29 @@ void grow_nodes_by_rule_a(SelectionModel& m) {
     }
 }
 
+void grow_nodes_over_surface_faces(SelectionModel& m, const SurfaceFace* faces, const std::int32_t* face_owners,
+                                   std::int32_t face_count, bool surface_view) {
+    for (std::int32_t e = 1; e <= m.element_count; ++e) {
+        if (m.element_selected[e - 1] == 0 || !is_solid_type(m.element_types[e])) continue;
+        const int corners = element_family(m.element_types[e]) == ElementFamily::tetrahedron ? 3 : 4;
+        const std::int32_t owner = surface_view ? face_owners[e - 1] : e;
+        for (std::int32_t f = 0; f < face_count; ++f) {
+            if (face_owners[f] != owner) continue;
+            const SurfaceFace& face = faces[f];
+            bool any = false;
+            for (int k = 0; k < corners; ++k) {
+                const std::int32_t n = face.node[k];
+                any = any || (n >= 1 && n <= m.node_count && m.node_picked[n - 1] == 1);
+            }
+            if (!any) continue;
+            for (int k = 0; k < corners; ++k) {
+                const std::int32_t n = face.node[k];
+                if (n >= 1 && n <= m.node_count) m.node_picked[n - 1] = 1;
+            }
+        }
+    }
+}
+
 void select_number_range(unsigned char* bytes, std::int32_t count, std::int32_t first, std::int32_t last) {
     if (count <= 0) return;
     std::fill(bytes, bytes + count, 0);
@@ -80,8 +104,7 @@ std::vector<std::string> selection_popup_items(int first_type, bool surface_view
                                                bool german) {
     auto t = [german](const char* de, const char* en) { return std::string(german ? de : en); };
     const bool solid = is_solid_type(first_type);
-    bool string_items = solid && surface_view;
-    for (int type : {3, 6, 7, 8, 11, 12, 14, 15, 19, 20, 23, 24}) string_items = string_items || first_type == type;
+    const bool string_items = (solid && surface_view) || element_type_facts(first_type).free_edge_string;
     const bool surface_items = solid && surface_view;
     std::vector<std::string> items = {t("Abwaehlen: Knoten", "Deselect: Nodes"),
                                       t("Abwaehlen: Elemente", "Deselect: Elements"),

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct SurfaceFace;
+
 // The selection channels and the elements they are read over (element e at index e,
 // connectivity from 1; node and element bytes of number k at k - 1).
 struct SelectionModel {
@@ -34,6 +36,14 @@ void mark_elements_by_rule_c(SelectionModel& m);
 // Selects the pick nodes of every marked element (with NODEPICK 0 a type 21 element
 // gives its nodes 1-12, a type 22 its nodes 1-9, a type 19 none).
 void grow_nodes_by_rule_a(SelectionModel& m);
+
+// The surface part of node growing by rule B: for every marked solid element, the
+// outer faces of its owner (the element itself, or in the surface view the owner of
+// its face record, element e at record e - 1) that have a selected corner get all
+// their corners selected; one pass in element and face order, so a face selected on
+// the way counts for the faces after it.
+void grow_nodes_over_surface_faces(SelectionModel& m, const SurfaceFace* faces, const std::int32_t* face_owners,
+                                   std::int32_t face_count, bool surface_view);
 
 // Clears the channel of `count` entries and selects the numbers first..last that lie
 // within 1..count.

@@ -37,31 +37,8 @@ void* g_surface_array_table[surface_array_table_size] = {};
 
 namespace {
 
-// Local corner nodes (from 1) of each face.
-const int hexahedron_faces[6][4] = {{1, 2, 6, 5}, {5, 6, 7, 8}, {3, 7, 6, 2}, {1, 4, 3, 2}, {1, 5, 8, 4}, {8, 7, 3, 4}};
-const int tetrahedron_faces[4][3] = {{1, 2, 3}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
-
-// A node of the element off each face, so a face normal can be turned outward.
-const int hexahedron_reference[6] = {4, 4, 4, 8, 3, 1};
-const int tetrahedron_reference[4] = {4, 3, 1, 2};
-
-// The triangles of each face as local node triples (from 1).
-const int hexahedron8_triangles[6][2][3] = {{{1, 2, 5}, {5, 2, 6}}, {{5, 6, 7}, {5, 7, 8}}, {{2, 3, 6}, {7, 6, 3}},
-                                            {{1, 3, 2}, {1, 4, 3}}, {{1, 8, 4}, {1, 5, 8}}, {{8, 7, 3}, {8, 3, 4}}};
-const int tetrahedron4_triangles[4][1][3] = {{{1, 2, 3}}, {{1, 2, 4}}, {{2, 3, 4}}, {{3, 1, 4}}};
-const int hexahedron20_triangles[6][6][3] = {
-    {{1, 17, 9}, {17, 5, 13}, {9, 17, 13}, {18, 9, 13}, {18, 2, 9}, {18, 13, 6}},
-    {{13, 5, 16}, {16, 8, 15}, {13, 16, 15}, {7, 14, 15}, {14, 6, 13}, {13, 15, 14}},
-    {{19, 14, 7}, {18, 6, 14}, {19, 18, 14}, {3, 10, 19}, {10, 2, 18}, {18, 19, 10}},
-    {{1, 9, 12}, {12, 11, 4}, {12, 9, 11}, {9, 2, 10}, {10, 3, 11}, {9, 10, 11}},
-    {{1, 12, 17}, {12, 4, 20}, {12, 20, 17}, {20, 8, 16}, {16, 5, 17}, {17, 20, 16}},
-    {{4, 11, 20}, {15, 8, 20}, {11, 15, 20}, {11, 3, 19}, {19, 7, 15}, {15, 11, 19}}};
-const int tetrahedron10_triangles[4][4][3] = {{{3, 7, 6}, {6, 5, 2}, {6, 7, 5}, {7, 1, 5}},
-                                              {{1, 5, 10}, {10, 8, 4}, {8, 10, 5}, {5, 2, 8}},
-                                              {{9, 4, 8}, {9, 6, 3}, {8, 9, 6}, {6, 8, 2}},
-                                              {{1, 7, 10}, {7, 9, 10}, {7, 3, 9}, {10, 9, 4}}};
-
-// What a volume element type contributes to the surface.
+// What a volume element type contributes to the surface: how the element table draws
+// its faces, with the element's node count.
 struct VolumeShape {
     int faces;                  // 0 for a type without faces here
     int corners;                // corner nodes of each face
@@ -73,38 +50,10 @@ struct VolumeShape {
 };
 
 VolumeShape volume_shape_of(int type) {
-    switch (static_cast<element_type::Number>(type)) {
-    case element_type::hexahedron8:
-        return {6, 4, 8, 2, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron8_triangles[0][0][0]};
-    case element_type::hexahedron20:
-        return {6, 4, 20, 6, &hexahedron_faces[0][0], hexahedron_reference, &hexahedron20_triangles[0][0][0]};
-    case element_type::tetrahedron10:
-        return {4, 3, 10, 4, &tetrahedron_faces[0][0], tetrahedron_reference, &tetrahedron10_triangles[0][0][0]};
-    case element_type::tetrahedron4:
-        return {4, 3, 4, 1, &tetrahedron_faces[0][0], tetrahedron_reference, &tetrahedron4_triangles[0][0][0]};
-    case element_type::beam_space:
-    case element_type::plane_triangle6:
-    case element_type::truss_space:
-    case element_type::shaft:
-    case element_type::plane_triangle3:
-    case element_type::plane_stress8:
-    case element_type::torus8:
-    case element_type::truss_plane:
-    case element_type::plane_stress12:
-    case element_type::torus12:
-    case element_type::beam_plane:
-    case element_type::plane_stress_triangle6:
-    case element_type::torus_triangle6:
-    case element_type::plate6:
-    case element_type::plate16:
-    case element_type::plate8:
-    case element_type::shell16:
-    case element_type::wedge12:
-    case element_type::shell8:
-    case element_type::shell6: return {0, 0, 0, 0, nullptr, nullptr, nullptr};
-    }
-    // A number that is no type.
-    return {0, 0, 0, 0, nullptr, nullptr, nullptr};
+    const SurfaceDrawing& d = element_type_facts(type).surface_drawing;
+    if (d.face_count == 0) return {0, 0, 0, 0, nullptr, nullptr, nullptr};
+    return {d.face_count, d.face_corners, element_node_count(type), d.triangles_per_face, d.corners,
+            d.reference,  d.triangles};
 }
 
 // Looked up for every face: a table instead of a switch.

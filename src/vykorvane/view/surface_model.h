@@ -3,8 +3,8 @@
 // outward normals. The arrays are allocated once at start with the model; each
 // extraction overwrites them from the start and allocates nothing.
 //
-// Only element types 1 and 10 (hexahedra with 8 and 20 nodes) and 16 and 17
-// (tetrahedra with 10 and 4 nodes) have faces here; every other type adds nothing.
+// Only the solids, hexahedra with 8 and 20 nodes and tetrahedra with 10 and 4, have
+// faces here, as the element table draws them; every other type adds nothing.
 #pragma once
 
 #include "vykorvane/model/display_state.h"

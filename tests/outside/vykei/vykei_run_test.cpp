@@ -93,6 +93,15 @@ TEST(FreeVibration, MissingEigenvalueCountOrDensityEndsWithAMarkedLine) {
     EXPECT_EQ(read_text_file(folder.file("vykeio0.txt")), "<missing>");
 }
 
+// Writes `model` into the folder with `modes` eigenvalues asked for and runs vykei on
+// it; a failed run fails the test with the run's log. Called within
+// ASSERT_NO_FATAL_FAILURE.
+void solve_vibration(const TempFolder& folder, const SolverModel& model, int modes) {
+    write_solver_model(folder.path(), model, modes);
+    ASSERT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_ok)
+        << read_text_file(folder.file("vykei.log"));
+}
+
 // The frequencies of vykeio0.txt (empty when it cannot be read).
 std::vector<double> frequencies_of(const std::string& folder) {
     std::ifstream in(folder + "/vykeio0.txt");
@@ -148,9 +157,7 @@ TEST(FreeVibration, BeamCantileverFollowsEulerBernoulli) {
         for (const int elements : {1, 10}) {
             SolverModel model = beam_cantilever(c.type, elements, length, c.row);
             TempFolder folder;
-            write_solver_model(folder.path(), model, 2);
-            ASSERT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_ok)
-                << read_text_file(folder.file("vykei.log"));
+            ASSERT_NO_FATAL_FAILURE(solve_vibration(folder, model, 2));
             const std::vector<double> f = frequencies_of(folder.path());
             ASSERT_EQ(f.size(), 2u);
             const double base =
@@ -220,13 +227,18 @@ std::vector<double> cantilever_theory(const SolverModel& model, double length, d
 // each its own: a rectangle of its second moments has neither its area nor its It,
 // some 450 times smaller than Iyy + Izz (B31 segments of such a rectangle twisted at
 // 176 Hz instead of 9.5 Hz). The shaft's It is twice the circle's I.
+struct BeamSection {
+    const char* row;  // of vykelp.txt after the range
+    double area, iyy, izz, it;
+};
+
 struct TwistingCase {
     const char* name;
     int type;
     int elements;
     std::array<double, 3> along;
-    const char* row;  // of vykelp.txt after the range
-    double length, area, iyy, izz, it;
+    double length;
+    BeamSection section;
 };
 
 void PrintTo(const TwistingCase& c, std::ostream* out) { *out << c.name; }
@@ -236,49 +248,23 @@ class TwistingCantilever : public ::testing::TestWithParam<TwistingCase> {};
 // IPE 300: A 5381 mm^2, Iyy 6.04e6 (the weak way), Izz 8.356e7, It 2.01e5 mm^4. The
 // shaft: the circle of diameter 100.
 const double shaft_area = 7853.98163, shaft_inertia = shaft_area * shaft_area / (4 * M_PI);
+const BeamSection ipe300 = {"5381 6.04e6 50 8.356e7 150 2.01e5 1.88e4", 5381, 6.04e6, 8.356e7, 2.01e5};
+const BeamSection shaft = {"7853.98163 0 0 0 0 0 0", shaft_area, shaft_inertia, shaft_inertia, 2 * shaft_inertia};
 const TwistingCase twisting_cases[] = {
-    {"IProfileOneElement",
-     2,
-     1,
-     {1, 0, 0},
-     "5381 6.04e6 50 8.356e7 150 2.01e5 1.88e4",
-     4000,
-     5381,
-     6.04e6,
-     8.356e7,
-     2.01e5},
-    {"IProfileThreeElementsAslant",
-     2,
-     3,
-     {1, 2, 2},
-     "5381 6.04e6 50 8.356e7 150 2.01e5 1.88e4",
-     4000,
-     5381,
-     6.04e6,
-     8.356e7,
-     2.01e5},
-    {"ShaftOneElement",
-     5,
-     1,
-     {0, 0, 1},
-     "7853.98163 0 0 0 0 0 0",
-     1000,
-     shaft_area,
-     shaft_inertia,
-     shaft_inertia,
-     2 * shaft_inertia},
+    {"IProfileOneElement", 2, 1, {1, 0, 0}, 4000, ipe300},
+    {"IProfileThreeElementsAslant", 2, 3, {1, 2, 2}, 4000, ipe300},
+    {"ShaftOneElement", 5, 1, {0, 0, 1}, 1000, shaft},
 };
 
 TEST_P(TwistingCantilever, TwistsAndBendsAsBeamTheorySays) {
     const TwistingCase& c = GetParam();
     constexpr std::size_t modes = 6;
-    const SolverModel model = beam_cantilever(c.type, c.elements, c.length, c.row, c.along);
+    const SolverModel model = beam_cantilever(c.type, c.elements, c.length, c.section.row, c.along);
     TempFolder folder;
-    write_solver_model(folder.path(), model, static_cast<int>(modes));
-    ASSERT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_ok)
-        << read_text_file(folder.file("vykei.log"));
+    ASSERT_NO_FATAL_FAILURE(solve_vibration(folder, model, static_cast<int>(modes)));
     const std::vector<double> found = frequencies_of(folder.path());
-    const std::vector<double> theory = cantilever_theory(model, c.length, c.area, c.iyy, c.izz, c.it, modes);
+    const std::vector<double> theory =
+        cantilever_theory(model, c.length, c.section.area, c.section.iyy, c.section.izz, c.section.it, modes);
     ASSERT_EQ(found.size(), modes);
     // 1 %: Euler-Bernoulli leaves out shear and the rotary inertia of bending, as the
     // solver does; what is left is the cutting of each member into segments.
@@ -322,9 +308,7 @@ TEST(FreeVibration, SpaceTableFollowsTheFrameTheoryWithItsTorsionConstant) {
                       side / 2, section.izz, side / 2, section.it, 0.208 * std::pow(side, 3));
         model.elp = row;
         TempFolder folder;
-        write_solver_model(folder.path(), model, modes);
-        ASSERT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_ok)
-            << read_text_file(folder.file("vykei.log"));
+        ASSERT_NO_FATAL_FAILURE(solve_vibration(folder, model, modes));
         const std::vector<double> found = frequencies_of(folder.path());
         ASSERT_EQ(found.size(), static_cast<std::size_t>(modes));
         const std::vector<double> theory =
@@ -365,9 +349,7 @@ TEST(FreeVibration, FlatTrussVibratesWithItsBarsStiffnessAndMass) {
         for (int d = 1; d <= 2; ++d) model.conditions.push_back({foot, d, 2, 0.0});
     model.elp = "1\n1 2 100 0 0 0 0 0 0\n";
     TempFolder folder;
-    write_solver_model(folder.path(), model, 1);
-    ASSERT_EQ(vykr::vykei_main({}, {folder.path(), VYK_CCX_PROGRAM}), vykr::exit_ok)
-        << read_text_file(folder.file("vykei.log"));
+    ASSERT_NO_FATAL_FAILURE(solve_vibration(folder, model, 1));
     const std::vector<double> found = frequencies_of(folder.path());
     ASSERT_EQ(found.size(), 1u);
 

@@ -156,11 +156,9 @@ TEST_P(OneElementCantilever, TipAndClampFollowBeamTheory) {
     SolverModel model = cantilever(c.type, {1, 0, 0}, length, 1, c.force);
     model.elp = "1\n" + elp_row(1, 1, *c.section);
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
     Solved solved;
-    long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 2, solved.displacements, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, 2, solved.displacements));
     ASSERT_TRUE(read_nodal_forces_file(folder.file("vyko4.txt"), 2, solved.forces));
     EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
@@ -467,11 +465,9 @@ TEST(BeamColumn, AxialForceUsesTheEnteredArea) {
     SolverModel model = cantilever(2, {0, 0, 1}, length, 1, {0, 0, force});
     model.elp = "1\n" + elp_row(1, 1, heb300);
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
     NodeValues u;
-    long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 2, u, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, 2, u));
     const double shortening = force * length / (model.young * heb300.area);
     EXPECT_NEAR(u.z[1], shortening, 0.005 * std::fabs(shortening));
     const double stress = std::fabs(force) / heb300.area;
@@ -491,11 +487,9 @@ TEST(BeamTorsion, TwistUsesTheEnteredTorsionConstant) {
     model.conditions.push_back({3, 3, 1, force});
     model.elp = "2\n" + elp_row(1, 1, heb300) + elp_row(2, 2, arm_section);
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
     NodeValues u;
-    long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 3, u, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, 3, u));
     const double g = model.young / (2 * (1 + model.poisson));
     const double twist = force * arm * length / (g * heb300.it);
     // The tip itself bends down by F L^3 / (3 E Iyy); the arm end turns with the twist.

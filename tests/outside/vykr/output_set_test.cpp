@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Links planted under the old temporary names of the result files (a project folder
 // unpacked from an archive) must not let a run write into the files they point to.
 TEST(OutputSet, WritesItsFilesWithoutFollowingPlantedLinks) {
@@ -60,7 +53,7 @@ TEST(OutputSet, ADiscardedSetLeavesNothingBehind) {
         ASSERT_NE(set.open("vyko0.txt"), nullptr);
         ASSERT_NE(set.open("vyko1.txt"), nullptr);
     }
-    EXPECT_TRUE(entries(root.path()).empty());
+    EXPECT_TRUE(folder_entries(root.path()).empty());
 }
 
 }  // namespace

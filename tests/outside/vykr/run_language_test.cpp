@@ -18,6 +18,25 @@
 
 namespace {
 
+// Writes the shipped dimension file into the folder, its language word set to `language`.
+void write_shipped_dimension_file(const TempFolder& folder, int language) {
+    ReadResult<DimensionFile> shipped = load_dimension_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn");
+    ASSERT_TRUE(shipped.ok()) << shipped.error().text();
+    set_dimension_language(*shipped, language);
+    write_text_file(folder.file("vyk.dyn"), dimension_file_text(*shipped));
+}
+
+// Runs vykr in the folder on a bar of ten bricks, clamped at one end and loaded at the
+// other, with the shipped dimension file in `language`.
+void run_loaded_bar(const TempFolder& folder, int language) {
+    SolverModel model = make_box(1, 10, 1, 1, 1, 1, 1);
+    clamp_end(model);
+    load_end(model, 10, 2, -100);
+    write_solver_model(folder.path(), model);
+    ASSERT_NO_FATAL_FAILURE(write_shipped_dimension_file(folder, language));
+    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+}
+
 struct LanguageCase {
     const char* name;
     int language;
@@ -31,10 +50,7 @@ class RunLogLanguage : public ::testing::TestWithParam<LanguageCase> {};
 TEST_P(RunLogLanguage, FollowsTheLanguageLine) {
     const LanguageCase& c = GetParam();
     TempFolder folder;
-    ReadResult<DimensionFile> shipped = load_dimension_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn");
-    ASSERT_TRUE(shipped.ok()) << shipped.error().text();
-    set_dimension_language(*shipped, c.language);
-    write_text_file(folder.file("vyk.dyn"), dimension_file_text(*shipped));
+    ASSERT_NO_FATAL_FAILURE(write_shipped_dimension_file(folder, c.language));
 
     // No model in the folder: the run stops at its input check and says why.
     const vykr::RunEnvironment environment{folder.path(), "ccx"};
@@ -72,17 +88,8 @@ TEST(DisplacementFileLanguage, HeaderAndColumnTitlesSpeakTheLanguageOfTheDimensi
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.header[0]);
-        SolverModel model = make_box(1, 10, 1, 1, 1, 1, 1);
-        clamp_end(model);
-        load_end(model, 10, 2, -100);
         TempFolder folder;
-        write_solver_model(folder.path(), model);
-        ReadResult<DimensionFile> shipped =
-            load_dimension_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn");
-        ASSERT_TRUE(shipped.ok()) << shipped.error().text();
-        set_dimension_language(*shipped, row.language);
-        write_text_file(folder.file("vyk.dyn"), dimension_file_text(*shipped));
-        ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+        ASSERT_NO_FATAL_FAILURE(run_loaded_bar(folder, row.language));
         std::istringstream text(read_text_file(folder.file("vyko2.txt")));
         std::vector<std::string> header(5);
         for (std::string& line : header) std::getline(text, line);
@@ -123,17 +130,8 @@ TEST(ResultFileLanguage, NodalForcesAndStressTableSpeakTheLanguageOfTheDimension
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.forces_head[0]);
-        SolverModel model = make_box(1, 10, 1, 1, 1, 1, 1);
-        clamp_end(model);
-        load_end(model, 10, 2, -100);
         TempFolder folder;
-        write_solver_model(folder.path(), model);
-        ReadResult<DimensionFile> shipped =
-            load_dimension_file(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.dyn");
-        ASSERT_TRUE(shipped.ok()) << shipped.error().text();
-        set_dimension_language(*shipped, row.language);
-        write_text_file(folder.file("vyk.dyn"), dimension_file_text(*shipped));
-        ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+        ASSERT_NO_FATAL_FAILURE(run_loaded_bar(folder, row.language));
 
         const ReadResult<NodalForceFile> nodal = read_nodal_force_file(folder.file("vyko4.txt"), 8);
         ASSERT_TRUE(nodal.ok()) << nodal.error().text();

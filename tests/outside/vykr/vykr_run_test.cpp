@@ -57,13 +57,12 @@ TEST_P(Cantilever, TipDeflectionFollowsBeamTheoryAndReactionsCarryTheLoad) {
     clamp_end(model);
     load_end(model, length, 2, force);
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
 
     const int n = static_cast<int>(model.nodes.size());
     NodeValues u;
     long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, n, u, &load_case));
     EXPECT_EQ(load_case, 1);
     double tip = 0;
     const std::vector<int> end = nodes_at_x(model, length);
@@ -184,8 +183,7 @@ TEST_P(UniformTension, EveryStressValueIsTheUniaxialStress) {
         }
     }
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
     const double sigma = model.young * stretch / side;
     const long written_criterion = c.criterion == 0 ? 1 : c.criterion;
     // Seven printed digits of CalculiX and the round-off of the extrapolation.
@@ -271,11 +269,9 @@ SolverModel make_truss() {
 TEST(Truss, DisplacementAndBarStressesFollowTheStatics) {
     SolverModel model = make_truss();
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
     NodeValues u;
-    long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), 3, u, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, 3, u));
     EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
     // Virtual work: sum of N n L / (E A) over the two loaded bars.
     const double ea = model.young * 10;
@@ -819,14 +815,12 @@ TEST_P(BeamCantilever, TipFollowsBeamTheoryAndTheSupportCarriesTheLoad) {
                   space ? beam_it : 0.0, space ? beam_wt : 0.0);
     model.elp = elp;
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
     EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     const int n = static_cast<int>(model.nodes.size());
     NodeValues u;
-    long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, n, u));
     const double e = model.young, l = beam_length;
     const bool moment = c.dof == 6 || (!space && c.dof == 3);
     const bool about_y = space && c.dof == 3;  // a force along z bends about y with Iyy
@@ -878,8 +872,7 @@ TEST(BeamClampedAtBothEnds, ReactionsTogetherCarryTheLoad) {
                   beam_width / 2, beam_izz, beam_height / 2, beam_it, beam_wt);
     model.elp = elp;
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
 
     const int n = static_cast<int>(model.nodes.size());
     NodeValues f;
@@ -942,14 +935,12 @@ TEST_P(ShaftCantilever, TipFollowsBeamTheoryAndTheClampCarriesTheLoad) {
     const int tip = elements + 1;
     model.conditions.push_back({tip, c.dof, 1, load});
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
     EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     const int n = tip;
     NodeValues u;
-    long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, n, u));
     const double expected = load * length * length * length / (3 * model.young * shaft_inertia);
     const double tip_values[3] = {u.x[tip - 1], u.y[tip - 1], u.z[tip - 1]};
     EXPECT_NEAR(tip_values[c.dof - 1] / expected, 1.0, 0.002) << tip_values[c.dof - 1] << " vs " << expected;
@@ -1099,13 +1090,11 @@ TEST(ThickCylinder, InnerRadiusMovesAsLameSays) {
         model.conditions.push_back({at[0][j], 1, 1, pressure * edge * share[j]});
     }
     TempFolder folder;
-    write_solver_model(folder.path(), model);
-    ASSERT_EQ(run_vykr(folder), vykr::exit_ok) << read_text_file(folder.file("vykr.log"));
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
     EXPECT_EQ(gauss_point_mismatch(folder.path(), model), "");
 
     NodeValues u;
-    long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), static_cast<int>(model.nodes.size()), u, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, static_cast<int>(model.nodes.size()), u));
     const double e = model.young, nu = model.poisson;
     const double expected = pressure * a * a / (e * (b * b - a * a)) * ((1 - nu) * a + (1 + nu) * b * b / a);
     for (int j = 0; j <= 2 * axial; ++j) {
@@ -1172,8 +1161,7 @@ TEST_P(EndPressure, ReachesTheSolverWhateverTheHeaderFlagSays) {
     EXPECT_NEAR(reaction, load, 1e-6 * load);
 
     NodeValues u;
-    long load_case = 0;
-    ASSERT_TRUE(read_displacements_file(folder.file("vyko2.txt"), n, u, load_case));
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, n, u));
     double tip = 0;
     const std::vector<int> end = nodes_at_x(model, length);
     for (int node : end) tip += u.x[static_cast<std::size_t>(node - 1)] / end.size();

@@ -3,8 +3,10 @@
 // on small project folders.
 #include "model_test_support.h"
 #include "result_test_support.h"
+#include "temp_folder.h"
 #include "view_test_support.h"
 
+#include "platform/file_commands.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/loadcase_state.h"
@@ -531,6 +533,30 @@ TEST_F(LoadedConditions, SavedConditionsSetTheSurfaceLoadFlag) {
     write_constraint_files();
     EXPECT_EQ(read_text_file(folder.file("vyki5.txt")), "0 1 Case_1\n");
     EXPECT_EQ(read_text_file(folder.file("vyki1.txt")), unflagged);
+}
+
+// Apply and Save without the panel: a force typed onto one node lands in the named case
+// of the folder given, not of the open project; a typed node the model lacks refuses the
+// Apply and marks nothing.
+TEST_F(LoadedConditions, AConditionGivenAsParametersLandsInTheNamedCaseOfTheFolderGiven) {
+    TempFolder elsewhere;
+    write_text_file(elsewhere.file("vyki1.txt"), read_text_file(result_fixture("vyki1.txt")));
+    g_project_dir = folder.path();
+    g_simulation_type = simulation_linear_strength;
+    g_bc_element_family = 1;
+    g_surface_load_flag = flag_off;
+    ConditionRequest force;
+    force.row = 3;  // a force in z
+    force.distribution = 1;
+    force.value = 5.0;
+    EXPECT_EQ(apply_conditions_to_structure(force, g_node_count + 1), typed_node_not_in_model);
+    EXPECT_TRUE(picked().empty());
+    ASSERT_EQ(apply_conditions_to_structure(force, 7), applied);
+    EXPECT_EQ(picked(), std::vector<int>{7});
+    write_constraint_files(elsewhere.path(), 2, "Wind");
+    EXPECT_EQ(read_text_file(elsewhere.file("vyki2.txt")), "0 1 0 0 0 0\n1 2 0 0 0 0 Wind\n7 3 1 5.000000\n");
+    EXPECT_EQ(read_text_file(elsewhere.file("vyki5.txt")), "0 2 Wind\n");
+    EXPECT_FALSE(platform::file_exists(folder.file("vyki2.txt")));
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // converters (shell scripts) in a working folder: what reaches the project or the
 // target, and what a failure says. Files of an earlier run lie in the working
 // folder before each run, so a run that writes nothing cannot pass with them.
+#include "../model/model_test_support.h"
 #include "temp_folder.h"
 #include "vykorvane/exchange/exchange_runs.h"
 #include "vykorvane/exchange/import_routines.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
+#include "vykorvane/model/project_state.h"
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/model/structure_loading.h"
 
 #include <gtest/gtest.h>
 
@@ -550,6 +555,27 @@ TEST_F(ExchangeRuns, StlImportWritesGeometryOnlyForAWholeAsciiFile) {
     write_text_file(project + "/vykGeocon.stl", one_facet_stl);
     EXPECT_TRUE(import_stl_geometry(project + "/vykGeocon.stl").ok);
     EXPECT_EQ(read_text_file(project + "/vykGeocon.stl"), one_facet_stl);
+}
+
+// The window's STL import with the chosen file: the model drawn before is stale at
+// once, and a whole file's geometry becomes the model, looked at from the front.
+TEST_F(ExchangeRuns, StlImportIntoTheModelReadsTheGeometryOnlyWhenItWasWritten) {
+    set_up_small_model();
+    g_view_rotation[0] = 30;
+    g_zoom_step = 4;
+    g_node_count = 0;
+    EXPECT_FALSE(import_stl_geometry_into_model(chosen("broken.stl", "solid x\nendsolid x\n")).ok);
+    EXPECT_EQ(g_view_draw_state, view_nothing_to_draw);
+    EXPECT_EQ(g_extent_state, extent_to_compute);
+    EXPECT_EQ(g_node_count, 0);
+    EXPECT_EQ(g_zoom_step, 4);
+
+    EXPECT_TRUE(import_stl_geometry_into_model(chosen("part.stl", one_facet_stl)).ok);
+    EXPECT_GT(g_node_count, 0);
+    EXPECT_EQ(g_view_draw_state, view_model_loaded);
+    EXPECT_EQ(g_geometry_loaded, flag_on);
+    EXPECT_EQ(g_view_rotation[0], 0);
+    EXPECT_EQ(g_zoom_step, 1);
 }
 
 TEST_F(ExchangeRuns, SingleInputFilesWriteNothingWhenTheyAreBroken) {

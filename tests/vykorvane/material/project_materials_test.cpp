@@ -5,6 +5,7 @@
 #include "../model/model_test_support.h"
 #include "../model/project_test_support.h"
 #include "material_test_support.h"
+#include "formats/simulation_case.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/management_keys.h"
@@ -133,6 +134,36 @@ TEST_F(ProjectMaterials, IntegrationOrderSetsTheMixStateOfTheDrawnSet) {
     g_structure_loaded = flag_off;
     g_element_count = 0;
     g_alt_element_count = 0;
+}
+
+// Add takes the project's state from the running program, whatever the page's
+// request carries: "All elements" covers the elements loaded now.
+TEST_F(ProjectMaterials, AddTakesTheStateOfTheRunningProgram) {
+    AssignmentRequest request;
+    request.material_chosen = true;
+    request.material_name = "Steel";
+    request.material_number = 17;
+    request.law_entry = 0;
+    request.from = request.through = "--";
+    request.integration_order = "2";
+    request.structure_loaded = true;
+    request.simulation_type = simulation_static_temperature;
+    request.element_count = 1200;
+
+    g_structure_loaded = flag_off;
+    EXPECT_FALSE(add_material_assignment(request).done);
+    EXPECT_TRUE(material_session().assignments.empty());
+
+    g_structure_loaded = flag_on;
+    g_simulation_type = simulation_linear_strength;
+    g_surface_view_state = surface_view_not_built;
+    g_element_count = 40;
+    EXPECT_TRUE(add_material_assignment(request).done);
+    ASSERT_EQ(material_session().assignments.size(), 1u);
+    const MaterialAssignmentLine& line = material_session().assignments[0].line;
+    EXPECT_EQ(line.first_element + " " + line.last_element + " " + line.material_file, "1 40 17.csv");
+    g_structure_loaded = flag_off;
+    g_element_count = 0;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The rules of the selection popup on small hand-made models, and the items it offers.
 #include "vykorvane/view/node_string_search.h"
 #include "vykorvane/view/selection_rules.h"
+#include "vykorvane/view/surface_model.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,30 @@ TEST(GrowNodes, RuleASelectsThePickNodesOfMarkedElements) {
         const std::vector<unsigned char> all_eight = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
         EXPECT_EQ(m.picked, mid_side ? all_eight : corners_only);
     }
+}
+
+// Rule B's pass over the outer faces: a face of a marked solid's owner with a selected
+// corner selects all its corners, and a corner selected on the way counts for the faces
+// after it; faces of other owners and unmarked elements change nothing.
+TEST(GrowNodes, RuleBSelectsTheCornersOfTouchedSurfaceFaces) {
+    Model m = solids();
+    const SurfaceFace faces[] = {
+        {{1, 2, 3, 0}, 3, 1, 0}, {{3, 4, 5, 0}, 3, 1, 1}, {{5, 6, 7, 0}, 3, 2, 0}, {{6, 7, 8, 9}, 4, 3, 0}};
+    const std::int32_t owners[] = {1, 1, 2, 3};
+    SelectionModel s = m.selection(false);
+    m.marks[0] = 1;
+    m.pick({1, 9});
+    grow_nodes_over_surface_faces(s, faces, owners, 4, false);
+    EXPECT_EQ(m.picked, (std::vector<unsigned char>{1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0}));
+
+    // In the surface view element e stands for face record e - 1, whose owner counts.
+    std::fill(m.picked.begin(), m.picked.end(), 0);
+    m.marks[0] = 0;
+    m.marks[2] = 1;
+    m.pick({6});
+    grow_nodes_over_surface_faces(s, faces, owners, 4, true);
+    EXPECT_EQ(m.picked, (std::vector<unsigned char>{0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}))
+        << "marked element 3 takes the faces of record 2's owner";
 }
 
 TEST(LabelRange, SelectsTheNumbersWithinTheModelOnly) {
@@ -319,6 +345,50 @@ TEST(NodeString, EachChangeTakesTheNextBranchOfTheLastCrossing) {
     EXPECT_EQ(statuses.back(), "");
     node_string_change(m, state);
     EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 6, 7}));
+}
+
+TEST(NodeString, AStringThatRunsBackToItsCrossingInEveryCombinationEndsWithNoWay) {
+    // A strip of three cells, bottom nodes 1 to 4 and top nodes 5 to 8, each cell a
+    // 6-node plane triangle (type 3) and a 6-node plate (type 18). The plates have no
+    // free-edge corners, so the string finds crossings on the strip's inside edges and
+    // every combination of branches leads back to the last one.
+    Model model;
+    std::int32_t next = 8;
+    auto triangle = [&](int type, std::int32_t a, std::int32_t b, std::int32_t c) {
+        model.element(type, {a, b, c, next + 1, next + 2, next + 3});
+        next += 3;
+    };
+    for (std::int32_t i = 0; i < 3; ++i) {
+        triangle(3, 1 + i, 2 + i, 5 + i);
+        triangle(18, 2 + i, 6 + i, 5 + i);
+    }
+    std::vector<double> x(next + 1, 0.0), y(next + 1, 0.0), z(next + 1, 0.0);
+    for (int i = 0; i < 4; ++i) {
+        x[1 + i] = x[5 + i] = i;
+        y[5 + i] = 1;
+    }
+    std::vector<unsigned char> node_marks(next, 0);
+    std::vector<std::string> statuses;
+    NodeStringModel m;
+    m.selection = model.selection(false);
+    m.x = x.data();
+    m.y = y.data();
+    m.z = z.data();
+    m.node_marks = node_marks.data();
+    // An endless search shows as a failure rather than a hang.
+    m.status = [&](const char*, const char* english) {
+        statuses.push_back(english);
+        if (statuses.size() > 100000) throw std::runtime_error("the search does not end");
+    };
+    model.pick({6, 8});
+    NodeStringState state;
+    EXPECT_NO_THROW(EXPECT_EQ(node_string_start(m, state), 0));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), "Found no way");
+    statuses.clear();
+    EXPECT_NO_THROW(node_string_change(m, state));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), "Found no way");
 }
 
 TEST(NodeString, MoreThanTwoOrNoSelectedNodes) {

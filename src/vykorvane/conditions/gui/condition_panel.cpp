@@ -1,39 +1,25 @@
 #include "vykorvane/conditions/gui/condition_panel.h"
 
-#include "formats/reader_stream.h"
-#include "formats/surface_loads_file.h"
-#include "vykorvane/conditions/condition_application.h"
 #include "vykorvane/conditions/condition_commands.h"
-#include "vykorvane/conditions/condition_display.h"
-#include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/loadcase_dialogs.h"
-#include "vykorvane/conditions/loadcase_state.h"
 #include "vykorvane/conditions/node_selection.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
-#include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
-#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/condition_symbol_rules.h"
-#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
-#include "vykorvane/view/gui/selection_popup.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
-#include "vykorvane/view/surface_adjacency.h"
-#include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/entry_numbers.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/panel_parts.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -45,11 +31,6 @@ void panel_status(const char* german, const char* english) {
     gtk_statusbar_push(GTK_STATUSBAR(g_widgets.status), context, in_language(german, english));
 }
 
-void clear_picking() {
-    std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0);
-    std::fill(g_element_selected, g_element_selected + std::max(g_element_count, 0), 0);
-}
-
 std::string padded(const char* text, std::size_t width) {
     std::string s = text;
     if (s.size() < width) s.append(width - s.size(), ' ');
@@ -57,13 +38,6 @@ std::string padded(const char* text, std::size_t width) {
 }
 
 int active_row(GtkWidget* box) { return box ? gtk_combo_box_get_active(GTK_COMBO_BOX(box)) : 0; }
-
-// The view after a change: the conditions as edited, drawn over the mesh.
-void show_condition_view() {
-    g_display_mode = g_surface_extracted == flag_on ? display_hidden_line : display_wire_frame;
-    g_constraints_shown = constraints_shown;
-    g_constraint_filter = constraint_filter_all;
-}
 
 // The value entry as a number; a text that is not one wholly is refused with the
 // message of the number check.
@@ -81,54 +55,25 @@ bool read_entry_number(GtkWidget* entry, const char* german_field, const char* e
 
 const ConditionPanelWidgets& condition_panel_widgets() { return g_widgets; }
 
-void load_chosen_case_conditions() {
-    mark_loadcase_data_stale();
-    ResultContext context = current_result_context();
-    {
-        ReaderStream file(g_constraints_file, g_project_paths[path_constraints], "r");
-        if (file.is_open()) read_loadcase_constraints(context);
-    }
-    const ConditionModel model = current_condition_model();
-    init_condition_tables_whole_model(g_node_count, model.element_count);
-    // The face rows go back into the slots they are written from, whatever their type.
-    SurfaceLoadModel loads_model;
-    loads_model.element_count = model.element_count;
-    loads_model.node_count = model.node_count;
-    const std::int32_t* types = model.types;
-    loads_model.element_type = [types](long e) { return static_cast<int>(types[e]); };
-    const ReadResult<SurfaceLoads> loads = read_surface_loads(g_project_paths[path_surface_loads], loads_model);
-    if (loads) {
-        const SurfaceLoadBlock* block = g_simulation_type == simulation_linear_strength
-            ? loads->find_case(std::max<long>(g_selected_loadcase, 1))
-            : (loads->blocks.empty() ? nullptr : &loads->blocks.front());
-        if (block) {
-            store_surface_rows(model, *block, g_node_conditions, g_element_face_loads);
-            if (!block->rows.empty()) g_surface_load_flag = flag_on;
-        }
-    }
-    g_loadcase_constraints_read = flag_on;
-    g_surface_loads_read = flag_on;
-    g_constraints_state = constraints_loaded;
-    g_surface_loads_state = surface_loads_loaded;
-}
-
 void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     close_tool_panel_that_gives_way();
-    if (g_structure_loaded != flag_on) {
+    ConditionPanelGate gate = condition_panel_gate();
+    if (gate == ConditionPanelGate::no_mesh) {
         say("Kein FE-Netz geladen", "No fe-mesh loaded");
         return;
     }
-    if (g_simulation_type == simulation_linear_strength && g_loadcase_count == 0) {
+    if (gate == ConditionPanelGate::first_case_needed) {
         say("Bitte ersten Lastfall anlegen...", "Please create first loadcase...");
         show_loadcase_dialog(0);
         // Named, the first case is chosen and the panel opens on it; cancelled, nothing opens.
-        if (g_loadcase_count == 0) return;
+        gate = condition_panel_gate();
+        if (gate == ConditionPanelGate::first_case_needed) return;
     }
-    if (g_simulation_type == simulation_linear_strength && g_selected_loadcase == no_loadcase_chosen) {
+    if (gate == ConditionPanelGate::no_case_chosen) {
         say("Kein Lastfall ausgewaehlt", "No load choosen");
         return;
     }
-    if (g_loadcase_count > 1) {
+    if (gate == ConditionPanelGate::several_cases) {
         show_error_message(3320);
         return;
     }
@@ -142,27 +87,14 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
         if (g_surface_view_state > surface_view_surface) toggle_surface_set();
     }
     say("Randbedingungsoptionen", "Options for constraints");
-    g_picked_faces.clear();
-    g_display_mode = display_picking;
-    g_constraint_filter = constraint_filter_all;
-    clear_picking();
-
-    const ConditionModel model = current_condition_model();
-    if (!fits_limit(model.element_count, allocated_limits().MAXE)) report_memory_overflow(2);
-    g_bc_element_family = condition_family(model.types, model.element_count);
-    // The mix is that of the types, not of the list: a frame of beams and shafts takes
-    // the beam list but still holds two types.
-    g_element_mix_state = elements_of_one_type;
-    for (std::int32_t e = 2; e <= model.element_count; ++e)
-        if (model.types[e] != model.types[1]) g_element_mix_state = elements_of_mixed_types;
-    const int first_type = model.element_count >= 1 ? model.types[1] : 0;
+    const ConditionKindList kinds = begin_condition_editing();
 
     // 1. the condition
     GtkWidget* conditions = new_table(6, 2, 4, 4);
     attach_cell(conditions, gtk_label_new(in_language("Randbedingung:", "Constraint:")), 0, 0);
     attach_cell(conditions, gtk_label_new(""), 1, 0);
     attach_cell(conditions, gtk_label_new(in_language("Typ", "Type")), 0, 1);
-    g_widgets.kind = new_text_combo(condition_kind_rows(g_bc_element_family, first_type, is_german()), 0);
+    g_widgets.kind = new_text_combo(condition_kind_rows(kinds.family, kinds.first_type, is_german()), 0);
     attach_cell(conditions, g_widgets.kind, 1, 1);
     attach_cell(conditions, gtk_label_new(""), 0, 2);
     g_widgets.operation = new_text_combo({in_language("Hinzufuegen", "Add"), in_language("Entfernen", "Delete")}, 0);
@@ -190,7 +122,7 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     // An angle and a node number: short entries keep the panel inside its place.
     gtk_entry_set_width_chars(GTK_ENTRY(g_widgets.angle), 8);
     gtk_entry_set_text(GTK_ENTRY(g_widgets.angle), "0");
-    gtk_widget_set_sensitive(g_widgets.angle, g_surface_view_state == surface_view_surface);
+    gtk_widget_set_sensitive(g_widgets.angle, kinds.angle_search);
     attach_cell(selection, g_widgets.angle, 1, 1);
     g_widgets.calculate = new_command_button("../../ico/berechnen_12.png", "Berechnen", "Calculate", "Knoten berechnen",
                                              "Calculate nodes", G_CALLBACK(on_bc_calculate_clicked));
@@ -246,44 +178,36 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_box_pack_start(GTK_BOX(panel), gtk_hseparator_new(), FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(panel), row, FALSE, FALSE, 0);
 
-    if (g_constraints_started == flag_off) {
-        clear_node_face_adjacency();
-        build_node_face_adjacency();
-        g_constraints_started = flag_on;
-    }
-    // The case's conditions as saved: what Apply adds to and Save writes back.
-    load_chosen_case_conditions();
     panel_status("Selektion", "Selection");
     say("Randbedinungen aufgeben", "Apply constraints");
-    g_constraints_shown = constraints_shown;
-    clear_picking();
     user_interface().show_main_window_again();
 }
 
 void on_bc_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_widgets.panel) return;
     say("Randbedingungsparameter uebernommen", "Constraint parameter applied");
-    double value = 0.0;
-    if (!read_entry_number(g_widgets.value, "Wert", "Value", value)) return;
-    g_bc_kind = active_row(g_widgets.kind);
-    g_bc_operation = active_row(g_widgets.operation);
-    g_bc_force_distribution = active_row(g_widgets.distribution);
-    g_bc_purge = active_row(g_widgets.purge);
-    g_bc_value = value;
+    ConditionRequest request;
+    if (!read_entry_number(g_widgets.value, "Wert", "Value", request.value)) return;
+    request.row = active_row(g_widgets.kind);
+    request.operation = active_row(g_widgets.operation);
+    request.distribution = active_row(g_widgets.distribution);
+    request.purge = active_row(g_widgets.purge);
 
+    std::optional<std::int32_t> typed_node;
     const std::string node_text = gtk_entry_get_text(GTK_ENTRY(g_widgets.node));
     if (node_text.empty() || node_text[0] != '-') {
         if (check_number_entry(node_text, in_language("Knoten", "Node")) != 0) return;
+        // A number too large for a node number reads as 0, which no node has.
         std::int32_t node = 0;
-        if (!entry_number(node_text, node) || node > g_node_count) {
-            say("Angegebener Knoten nicht enthalten", "Choosen node not included");
-            return;
-        }
-        g_node_picked[node - 1] = 1;
-        gtk_entry_set_text(GTK_ENTRY(g_widgets.node), "--");
+        typed_node = entry_number(node_text, node) ? node : 0;
     }
 
-    const int result = apply_conditions_to_structure();
+    const int result = apply_conditions_to_structure(request, typed_node);
+    if (result == typed_node_not_in_model) {
+        say("Angegebener Knoten nicht enthalten", "Choosen node not included");
+        return;
+    }
+    if (typed_node) gtk_entry_set_text(GTK_ENTRY(g_widgets.node), "--");
     switch (result) {
     case nothing_selected: say("Keine Knoten selektiert oder ausgewaehlt", "no nodes selected or chosen"); break;
     case pressure_needs_face:
@@ -299,52 +223,38 @@ void on_bc_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
             "it is impossible to put pressure on a area at this elementtyp");
         break;
     case wrong_face_selection:
-    case face_slots_full: g_element_selection_active = flag_on; return;
+    case face_slots_full: break;
     default:
         gtk_combo_box_set_active(GTK_COMBO_BOX(g_widgets.purge), 0);
-        show_condition_view();
-        g_constraints_state = constraints_loaded;
-        g_surface_loads_state = surface_loads_loaded;
         redraw_main_view();
-        return;
+        break;
     }
-    g_picked_faces.clear();
 }
 
 void on_bc_save_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_widgets.panel) return;
     say("", "");
-    g_bc_kind = active_row(g_widgets.kind);
-    g_bc_operation = active_row(g_widgets.operation);
+    const int kind_row = active_row(g_widgets.kind);
+    const int operation = active_row(g_widgets.operation);
     close_tool_panel();
-    write_constraint_files();
-    show_condition_view();
-    g_bc_panel_open = flag_off;
+    save_condition_panel(kind_row, operation);
     redraw_main_view();
 }
 
 void on_bc_cancel_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_widgets.panel) return;
     say("", "");
-    g_bc_value = 0.0;
     // Every change since the last save is dropped: the tables are read from the files again.
-    mark_loadcase_data_stale();
-    g_constraints_shown = constraints_shown;
-    g_constraint_filter = constraint_filter_all;
+    drop_condition_changes();
     close_tool_panel();
-    g_bc_panel_open = flag_off;
     redraw_main_view();
 }
 
 void on_bc_switch_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_display_mode == display_hidden_line || g_display_mode == display_wire_frame) {
-        g_display_mode = display_picking;
+    if (switch_condition_view())
         panel_status("Selektion", "Selection");
-    } else {
-        show_condition_view();
-        g_constraints_state = constraints_loaded;
+    else
         panel_status("Randbedingungen", "Constraints");
-    }
     redraw_main_view();
 }
 
@@ -355,7 +265,6 @@ void on_bc_calculate_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
 }
 
 void on_bc_unselect_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
-    clear_node_selection();
-    g_element_selection_active = flag_off;
+    unselect_condition_nodes();
     redraw_main_view();
 }

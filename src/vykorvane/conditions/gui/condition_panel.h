@@ -37,7 +37,3 @@ struct ConditionPanelWidgets {
     GtkWidget* cancel = nullptr;
 };
 const ConditionPanelWidgets& condition_panel_widgets();
-
-// Reads the conditions of the chosen load case from "vyki2.txt" and "vyki5.txt" into the
-// condition records afresh, as the view draws them.
-void load_chosen_case_conditions();

@@ -1,27 +1,17 @@
 #include "vykorvane/conditions/gui/loadcase_dialogs.h"
 
 #include "vykorvane/conditions/condition_commands.h"
-#include "vykorvane/conditions/condition_display.h"
 #include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/loadcase_list.h"
-#include "vykorvane/conditions/loadcase_state.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_keys.h"
-#include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_state.h"
-#include "vykorvane/model/state_flags.h"
-#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/gui/gl_area.h"
-#include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/panel_parts.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -31,23 +21,12 @@ GtkWidget* g_combination_box = nullptr;
 GtkWidget* g_combination_scroller = nullptr;
 GtkWidget* g_combination_view = nullptr;
 
-// The whole model's element types, which the surface-load rows are read with.
-SurfaceLoadModel element_model() {
-    const ConditionModel m = current_condition_model();
-    SurfaceLoadModel model;
-    model.element_count = m.element_count;
-    model.node_count = m.node_count;
-    const std::int32_t* types = m.types;
-    model.element_type = [types](long e) { return static_cast<int>(types[e]); };
-    return model;
-}
-
 // The list of the side panel, built again where it stood.
 void rebuild_loadcase_list() {
     GtkWidget* parent = g_loadcase_list_box ? gtk_widget_get_parent(g_loadcase_list_box) : nullptr;
     if (!parent) return;
     // Building the list may choose its "--" row; the case chosen before stays chosen.
-    const std::int32_t chosen = g_selected_loadcase;
+    const LoadcaseChoice chosen = current_loadcase_choice();
     build_loadcase_list(parent, 2, 1);
     gtk_widget_show_all(parent);
     // The list shows the chosen case chosen (row 0 is "--").
@@ -56,9 +35,9 @@ void rebuild_loadcase_list() {
     for (GList* c = children; c && !view; c = c->next)
         if (GTK_IS_SCROLLED_WINDOW(c->data)) view = gtk_bin_get_child(GTK_BIN(c->data));
     g_list_free(children);
-    g_selected_loadcase = chosen;
-    if (view && GTK_IS_TREE_VIEW(view) && chosen >= 1) {
-        GtkTreePath* path = gtk_tree_path_new_from_indices(chosen, -1);
+    restore_loadcase_choice(chosen);
+    if (view && GTK_IS_TREE_VIEW(view) && chosen.load_case >= 1) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(chosen.load_case, -1);
         // The cursor too: a list that takes the focus without one chooses its first row.
         gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), path, nullptr, FALSE);
         gtk_tree_path_free(path);
@@ -72,25 +51,7 @@ void show_again() {
 
 void write_loadcase_header(int mode) {
     const std::string typed = g_name_entry ? gtk_entry_get_text(GTK_ENTRY(g_name_entry)) : "";
-    const std::string name = loadcase_name(typed, is_german());
-    if (mode == 0) {
-        const LoadcaseEdit edit = append_loadcase(g_project_dir, g_loadcase_count, name, element_model());
-        if (!edit.done) {
-            say(edit.message);
-            return;
-        }
-        ++g_loadcase_count;
-        set_manage_value("  LOADCASE", std::to_string(g_loadcase_count));
-        // The first case is the one the user works on next: the constraints panel
-        // opens on it without a list to choose from.
-        if (g_loadcase_count == 1) {
-            g_selected_loadcase = 1;
-            g_selected_loadcase_name = name;
-            mark_loadcase_data_stale();
-        }
-        return;
-    }
-    const LoadcaseEdit edit = rename_loadcase(g_project_dir, g_selected_loadcase, name, element_model());
+    const LoadcaseEdit edit = mode == 0 ? add_loadcase(typed) : rename_chosen_loadcase(typed);
     if (!edit.done) say(edit.message);
 }
 
@@ -129,11 +90,7 @@ int show_loadcase_dialog(int mode) {
     if (mode == 1) {
         const std::string row = chosen_row_label();
         if (!row.empty() && row[0] == '-') return 2;
-        std::vector<LoadCaseHeaderInfo> headers;
-        if (g_selected_loadcase >= 1 &&
-            read_loadcase_headers(g_project_paths[path_constraints], g_selected_loadcase, headers) &&
-            static_cast<long>(headers.size()) >= g_selected_loadcase)
-            prefill = headers[static_cast<std::size_t>(g_selected_loadcase - 1)].name;
+        prefill = chosen_loadcase_file_name();
     }
     if (mode == 0 && g_loadcase_count != 0) {
         say("Warnung", "warning");
@@ -178,21 +135,15 @@ void on_delete_loadcase_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
         show_error_message(3320);
         return;
     }
-    if (g_selected_loadcase < 1) {
+    if (current_loadcase_choice().load_case < 1) {
         say("Kein Lastfall ausgewaehlt", "No load choosen");
         return;
     }
-    const LoadcaseEdit edit = remove_loadcase_blocks(g_project_dir, g_selected_loadcase, element_model());
+    const LoadcaseEdit edit = remove_chosen_loadcase();
     if (!edit.done) {
         say(edit.message);
         return;
     }
-    g_condition_tables_state = condition_tables_reset;
-    init_condition_tables_whole_model(g_node_count, current_condition_model().element_count);
-    mark_loadcase_data_stale();
-    g_loadcase_count = g_loadcase_count > 0 ? g_loadcase_count - 1 : 0;
-    set_manage_value("LOADCASE", std::to_string(g_loadcase_count));
-    g_selected_loadcase = no_loadcase_chosen;
     rebuild_loadcase_list();
     show_again();
 }
@@ -207,12 +158,7 @@ void build_combination_list(int mode) {
     if (mode == 1 && g_combination_scroller) gtk_widget_destroy(g_combination_scroller);
     g_combination_scroller = nullptr;
     g_combination_view = nullptr;
-    if (g_combination_count == 0) {
-        std::string value;
-        if (get_manage_value("LOADSELECT", value) == 0) g_combination_count = std::atoi(value.c_str());
-    }
-    if (!fits_limit(g_combination_count, allocated_limits().MAXLASTF)) report_memory_overflow(12);
-    const LoadCaseCombinations combinations = read_combinations(g_project_dir, g_combination_count);
+    const LoadCaseCombinations combinations = project_combinations();
     GtkListStore* store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
     GtkTreeIter iter;
     for (std::size_t k = 0; k < combinations.size(); ++k) {
@@ -251,86 +197,77 @@ void said(const LoadcaseEdit& edit) {
 void on_combination_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     GtkTreeModel* model = nullptr;
     GtkTreeIter iter;
+    std::string row;
     if (selection && gtk_tree_selection_get_selected(selection, &model, &iter)) {
         gchar* label = nullptr;
         gtk_tree_model_get(model, &iter, 0, &label, -1);
-        const std::string row = label ? label : "";
+        row = label ? label : "";
         g_free(label);
-        for (std::int32_t i = 1; i <= g_combination_count; ++i)
-            if (row.find(std::to_string(i)) != std::string::npos) g_selected_combination = i;
     }
-    mark_loadcase_data_stale();
-    if (g_constraints_shown == constraints_hidden) g_constraints_shown = constraints_shown;
-    g_combination_display = flag_on;
+    choose_combination(row);
     redraw_main_view();
 }
 
 void on_new_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
-    const LoadcaseEdit edit = new_combination(g_project_dir, g_combination_count);
+    const LoadcaseEdit edit = add_combination();
     if (!edit.done) {
         said(edit);
         return;
     }
     say("Kombinationslastfall hinzugefuegt", "lodcase combination added");
-    ++g_combination_count;
-    set_manage_value("LOADSELECT", std::to_string(g_combination_count));
     build_combination_list(1);
 }
 
 void on_delete_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_selected_combination == no_combination_chosen) {
+    const LoadcaseChoice chosen = current_loadcase_choice();
+    if (chosen.combination == no_combination_chosen) {
         say("Keine Kombinationslastfall ausgewaehlt", "no loadcase combination choosen");
         return;
     }
-    const LoadcaseEdit edit = delete_combination(g_project_dir, g_combination_count, g_selected_combination);
+    const LoadcaseEdit edit = remove_chosen_combination();
     if (!edit.done) {
         said(edit);
         return;
     }
     say("Kombinationsfall geloescht", "Loadcase combination deleted");
-    g_combination_count = g_combination_count > 0 ? g_combination_count - 1 : 0;
-    set_manage_value("LOADSELECT", std::to_string(g_combination_count));
-    // The numbers moved up: no combination is chosen any more.
-    g_selected_combination = no_combination_chosen;
-    g_combination_display = flag_off;
     build_combination_list(1);
 }
 
 void on_add_case_to_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
     say(" ", " ");
-    if (g_selected_combination == no_combination_chosen) {
+    const LoadcaseChoice chosen = current_loadcase_choice();
+    if (chosen.combination == no_combination_chosen) {
         say("Kein Kombinationslastfall ausgewaehlt", "No loadcase combination chosen");
         return;
     }
-    if (g_selected_loadcase == no_loadcase_chosen) {
+    if (chosen.load_case == no_loadcase_chosen) {
         say("Kein Fall ausgewaehlt", "No loadcase chosen");
         return;
     }
-    if (!fits_limit(g_selected_combination, allocated_limits().MAXLASTF)) report_memory_overflow(12);
-    said(add_case_to_combination(g_project_dir, g_combination_count, g_selected_combination, g_selected_loadcase));
-    const std::int32_t keep = g_selected_combination;
+    said(add_chosen_case_to_combination());
+    // The list built again chooses rows of its own; the combination chosen stays chosen.
     build_combination_list(1);
-    g_selected_combination = keep;
+    restore_loadcase_choice(chosen);
 }
 
 void on_remove_case_from_combination(GtkWidget* /*widget*/, gpointer /*data*/) {
     say(" ", " ");
-    if (g_selected_combination == no_combination_chosen) {
+    const LoadcaseChoice chosen = current_loadcase_choice();
+    if (chosen.combination == no_combination_chosen) {
         say("Kein Kombinationslastfall ausgewaehlt", "No loadstep combination chosen");
         return;
     }
-    if (g_selected_loadcase == no_loadcase_chosen) {
+    if (chosen.load_case == no_loadcase_chosen) {
         say("Kein Fall ausgewaehlt", "No loadcase chosen");
         return;
     }
-    said(remove_case_from_combination(g_project_dir, g_combination_count, g_selected_combination, g_selected_loadcase));
-    const std::int32_t keep = g_selected_combination;
+    said(remove_chosen_case_from_combination());
     build_combination_list(1);
-    g_selected_combination = keep;
+    restore_loadcase_choice(chosen);
 }
 
 void show_loadcase_manager(GtkWidget* /*widget*/, gpointer /*data*/) {
-    g_combination_count = 0;
+    begin_combination_editing();
     GtkWidget* dialog =
         gtk_dialog_new_with_buttons(in_language("Lastfallverwaltung", "Manage loadcases"), nullptr, GTK_DIALOG_MODAL,
                                     GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
@@ -368,7 +305,7 @@ void show_loadcase_manager(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), g_combination_box, TRUE, TRUE, 0);
     gtk_widget_show_all(dialog);
     const gint response = run_modal_dialog(GTK_DIALOG(dialog));
-    if (response == GTK_RESPONSE_OK) set_manage_value("  LOADSELECT", std::to_string(g_combination_count));
+    if (response == GTK_RESPONSE_OK) keep_combination_count();
     g_combination_box = nullptr;
     g_combination_scroller = nullptr;
     g_combination_view = nullptr;

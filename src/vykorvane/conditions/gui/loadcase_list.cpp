@@ -1,19 +1,13 @@
 #include "vykorvane/conditions/gui/loadcase_list.h"
 
-#include "platform/file_commands.h"
-#include "vykorvane/conditions/condition_display.h"
-#include "vykorvane/conditions/condition_tables.h"
+#include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/gui/loadcase_dialogs.h"
-#include "vykorvane/conditions/loadcase_rows.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/management_keys.h"
-#include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/gui/gl_area.h"
 
-#include <vector>
+#include <string>
 
 GtkWidget* g_loadcase_list_box = nullptr;
 
@@ -30,30 +24,12 @@ void on_loadcase_row_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     gchar* label = nullptr;
     gchar* name = nullptr;
     gtk_tree_model_get(model, &iter, 0, &label, 1, &name, -1);
-    g_selected_loadcase_name = name ? name : "";
     const std::string row = label ? label : "";
+    const std::string case_name = name ? name : "";
     g_free(label);
     g_free(name);
-    if (!row.empty() && row[0] == '-') {
-        // The "--" row: no case, no symbols.
-        g_selected_loadcase = no_loadcase_chosen;
-        mark_loadcase_data_stale();
-        g_constraints_shown = constraints_hidden;
-        redraw_main_view();
-        return;
-    }
-    // The largest number whose digits stand in the row's text is the row's number,
-    // so row 12 is not taken for 1 or 2.
-    for (std::int32_t i = 1; i <= g_loadcase_count; ++i)
-        if (row.find(std::to_string(i)) != std::string::npos) g_selected_loadcase = i;
-    mark_loadcase_data_stale();
-    if (g_result_list == flag_on) {
-        g_gauss_stresses_state = gauss_stresses_stale;
+    if (choose_loadcase(row, case_name, g_result_list == flag_on) && g_result_list == flag_on)
         user_interface().show_main_window();
-    } else {
-        g_constraints_shown = constraints_shown;
-        g_combination_display = flag_off;
-    }
     redraw_main_view();
 }
 
@@ -63,20 +39,8 @@ int build_loadcase_list(GtkWidget* panel, int mode, int kind) {
         gtk_widget_destroy(g_loadcase_list_box);
         g_loadcase_list_box = nullptr;
     }
-    if (!platform::file_exists(g_project_paths[path_constraints])) {
-        set_manage_value("LOADCASE", "0");
-        g_loadcase_count = 0;
-    }
-    // The rows are those of the result list: one reader of the keys and the headers.
-    std::vector<LoadcaseRow> rows;
-    long select = 0;
-    const int rows_result = result_loadcase_rows(g_simulation_type, rows, select);
-    if (rows_result == 1) {
-        toggle_constraint_symbols();
-        return 1;
-    }
-    if (rows_result != 0) return rows_result;
-    g_loadcase_count = static_cast<std::int32_t>(rows.size());
+    const LoadcaseList list = read_loadcase_list();
+    if (list.result != 0) return list.result;
     g_result_list = kind == 2 ? flag_on : flag_off;
 
     GtkListStore* store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
@@ -85,7 +49,7 @@ int build_loadcase_list(GtkWidget* panel, int mode, int kind) {
         gtk_list_store_append(store, &iter);
         gtk_list_store_set(store, &iter, 0, "--", 1, "--", -1);
     }
-    for (const LoadcaseRow& row : rows) {
+    for (const LoadcaseRow& row : list.rows) {
         gtk_list_store_append(store, &iter);
         gtk_list_store_set(store, &iter, 0, row.label.c_str(), 1, row.name.c_str(), -1);
     }
@@ -108,7 +72,7 @@ int build_loadcase_list(GtkWidget* panel, int mode, int kind) {
     gtk_widget_set_size_request(scroller, -1, 100);
     gtk_container_add(GTK_CONTAINER(scroller), view);
 
-    GtkWidget* label = gtk_label_new(load_select_label(select).c_str());
+    GtkWidget* label = gtk_label_new(load_select_label(list.load_select).c_str());
 
     g_loadcase_list_box = gtk_vbox_new(FALSE, 0);
     g_object_add_weak_pointer(G_OBJECT(g_loadcase_list_box), reinterpret_cast<gpointer*>(&g_loadcase_list_box));

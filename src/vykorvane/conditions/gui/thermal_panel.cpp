@@ -3,31 +3,22 @@
 #include "formats/project_file_names.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/conditions/condition_commands.h"
-#include "vykorvane/conditions/condition_tables.h"
 #include "vykorvane/conditions/gui/condition_panel.h"
-#include "vykorvane/conditions/thermal_conditions.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
-#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/condition_symbol_rules.h"
-#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
-#include "vykorvane/view/surface_adjacency.h"
-#include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/entry_numbers.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/panel_parts.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <string>
 
 int g_thermal_panel_open = flag_off;
@@ -39,15 +30,6 @@ ThermalPanelWidgets g_widgets;
 void row(GtkWidget* table, guint r, GtkWidget* left, GtkWidget* right) {
     gtk_table_attach_defaults(GTK_TABLE(table), left, 0, 1, r, r + 1);
     if (right) gtk_table_attach_defaults(GTK_TABLE(table), right, 1, 2, r, r + 1);
-}
-
-void show_conditions() {
-    g_display_mode = g_surface_extracted == flag_on ? display_hidden_line : display_wire_frame;
-    g_constraints_shown = constraints_shown;
-    g_constraint_filter = constraint_filter_all;
-    g_constraints_state = constraints_loaded;
-    g_surface_loads_state = surface_loads_loaded;
-    redraw_main_view();
 }
 
 }  // namespace
@@ -64,20 +46,12 @@ void show_thermal_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!panel) return;
     forget_widgets_on_destroy(panel, g_widgets);
     // The thermal panel stands in for the constraint panel while it is open.
-    g_signal_connect(G_OBJECT(panel), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { g_bc_panel_open = flag_off; }),
+    g_signal_connect(G_OBJECT(panel), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { forget_thermal_panel(); }),
                      nullptr);
     g_widgets.panel = panel;
     if (g_surface_view_state == surface_view_not_built) toggle_surface_set();
     say("Randbedingungsoptionen", "options for constraints");
-    g_bc_panel_open = flag_on;
-    g_display_mode = display_picking;
-    g_constraint_filter = constraint_filter_all;
-    g_bc_pick_mode = 801;
-    g_constraints_shown = constraints_shown;
-    g_constraints_state = constraints_stale;
-    g_surface_loads_state = surface_loads_stale;
-    init_condition_tables_whole_model(g_node_count, current_condition_model().element_count);
-    std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0);
+    begin_thermal_editing();
 
     GtkWidget* table = new_table(8, 2, 4, 4);
     row(table, 0, gtk_label_new(in_language("Randbedingung:", "Constrain:")), nullptr);
@@ -127,11 +101,6 @@ void show_thermal_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_box_pack_start(GTK_BOX(line), actions, FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(panel), gtk_hseparator_new(), FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(panel), line, FALSE, FALSE, 0);
-    if (g_constraints_started == flag_off) {
-        clear_node_face_adjacency();
-        build_node_face_adjacency();
-        g_constraints_started = flag_on;
-    }
     say("Randbedinungen aufgeben", "define constraints");
     user_interface().show_main_window_again();
 }
@@ -149,37 +118,27 @@ void on_thermal_apply_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     request.operation = gtk_combo_box_get_active(GTK_COMBO_BOX(g_widgets.operation));
     request.purge = gtk_combo_box_get_active(GTK_COMBO_BOX(g_widgets.purge));
     request.label = gtk_entry_get_text(GTK_ENTRY(g_widgets.label));
-    apply_thermal_conditions(request);
-    show_conditions();
+    apply_thermal_request(request);
+    redraw_main_view();
 }
 
 void on_thermal_save_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     if (!g_widgets.panel) return;
     // "saved" only for a file that took the conditions; a failed write (a full disk)
     // keeps the old file and says so with the reason.
-    if (write_thermal_condition_file(project_file(file_name::thermal_conditions))) {
+    const ThermalSave save = save_thermal_conditions();
+    if (save.written)
         say("Randbedingungsparameter gespeichert", "Constraint parameter saved");
-        // The temperature page reads the conditions again at its next pass, so that it
-        // shows what was saved rather than what it read when the panel opened.
-        g_bc_pick_mode = 801;
-    } else {
-        const int error = errno;
+    else
         say(std::string(in_language("Kann ", "Cannot write ")) + file_name::thermal_conditions +
             in_language(" nicht schreiben, die alte Datei bleibt", ", the old file is kept") + " (" +
-            error_reason(error) + ")");
-    }
-    show_conditions();
+            error_reason(save.error) + ")");
+    redraw_main_view();
 }
 
 void on_thermal_close_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
     say("", "");
-    g_display_mode = display_shaded;
-    g_constraints_shown = constraints_hidden;
-    g_constraint_filter = constraint_filter_all;
-    g_constraints_state = constraints_stale;
-    g_surface_loads_state = surface_loads_stale;
+    end_thermal_editing();
     close_tool_panel();
-    g_thermal_panel_open = flag_off;
-    g_bc_panel_open = flag_off;
     redraw_main_view();
 }

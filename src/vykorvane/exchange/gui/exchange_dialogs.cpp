@@ -4,7 +4,6 @@
 #include "platform/atomic_file.h"
 #include "vykorvane/exchange/exchange_runs.h"
 #include "vykorvane/exchange/import_routines.h"
-#include "vykorvane/mesh/free_mesher_run.h"
 #include "vykorvane/model/error_box.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
@@ -19,7 +18,6 @@
 #include "vykorvane/view/projection.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/modal.h"
-#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/view/gui/view_commands.h"
 #include "vykorvane/view/surface_model.h"
 
@@ -190,22 +188,6 @@ bool ended_without_file(GtkWidget* dialog, Choice choice) {
     return true;
 }
 
-// Reads the geometry the STEP and STL imports left in the project.
-void read_imported_geometry() {
-    g_geometry_loaded = flag_on;
-    g_view_rotation[0] = g_view_rotation[1] = g_view_rotation[2] = 0;
-    g_zoom_step = 1;
-    reload_stl_geometry_file();
-}
-
-void mark_geometry_stale() {
-    g_view_draw_state = view_nothing_to_draw;
-    g_displacements_state = displacements_stale;
-    g_o8_stresses_state = o8_stresses_stale;
-    g_extent_state = extent_to_compute;
-    redraw();
-}
-
 // The vykg imports share everything but their texts and the copy of the log.
 void import_through_vykg(bool cosmos) {
     if (!model_import_allowed()) return;
@@ -349,18 +331,16 @@ void on_menu_import_step_iges(GtkWidget*, gpointer) {
             return;
         }
         if (ended_without_file(dialog, choice)) return;
-        mark_geometry_stale();
         status(text("Geometriedatei \"", "geometry file \"") + file + text("\" gewaehlt", "\" chosen"));
         std::printf("%s",
                     text("\nStart des CAD-Konverters vykGeoCon ...", "\nStarting CAD-Converter vykGeoCon ...").c_str());
-        const ExchangeOutcome outcome = import_step_geometry(file);
+        const ExchangeOutcome outcome = import_step_geometry_into_model(file);
         std::printf("%s", text("\nEnde des CAD-Konverters vykGeoCon", "\nEnd CAD-Converter vykGeoCon").c_str());
         std::fflush(stdout);
         if (!outcome.ok) {
             status(outcome.status);
             continue;
         }
-        read_imported_geometry();
         gtk_widget_destroy(dialog);
         redraw();
         for (const std::string& warning : outcome.warnings) status(warning);
@@ -385,15 +365,13 @@ void on_menu_import_stl(GtkWidget*, gpointer) {
         return;
     }
     if (ended_without_file(dialog, choice)) return;
-    mark_geometry_stale();
-    const ExchangeOutcome outcome = import_stl_geometry(file);
+    const ExchangeOutcome outcome = import_stl_geometry_into_model(file);
     if (!outcome.ok) {
         status(outcome.status);
         show_error_message(outcome.error_box);
         gtk_widget_destroy(dialog);
         return;
     }
-    read_imported_geometry();
     status(text("Geometriedatei \"", "geometry file \"") + file + text("\" gewaehlt", "\" chosen"));
     redraw();
     gtk_widget_destroy(dialog);

@@ -77,17 +77,7 @@ const std::string& data_folder() { return material_session().data_folder; }
 // true when `count` passes a limit of the arrays the program was started with.
 bool beyond_limit(long count, long limit) { return limit >= 0 && !fits_limit(count, limit); }
 
-std::vector<MaterialEntry> database_entries(bool& readable) {
-    ReadResult<std::vector<MaterialEntry>> read = read_material_database(data_folder(), g_language);
-    readable = read.ok();
-    if (!readable) return {};
-    std::vector<MaterialEntry> entries = std::move(*read);
-    if (static_cast<long>(entries.size()) > static_cast<long>(allocated_limits().MAXMAT) - 3 &&
-        allocated_limits().MAXMAT >= 0)
-        report_memory_overflow(8);
-    sort_material_entries(entries, g_material_sort_mode);
-    return entries;
-}
+std::vector<MaterialEntry> database_entries(bool& readable) { return sorted_database_entries(readable); }
 
 GtkWidget* scrolled(GtkWidget* child, GtkPolicyType horizontal) {
     GtkWidget* window = gtk_scrolled_window_new(nullptr, nullptr);
@@ -352,7 +342,7 @@ void apply_material_law(GtkWidget*, gpointer) {
 }
 
 void on_material_header_clicked(GtkTreeViewColumn*, gpointer column) {
-    g_material_sort_mode = toggled_material_sort_mode(g_material_sort_mode, GPOINTER_TO_INT(column));
+    toggle_material_sort(GPOINTER_TO_INT(column));
     // The list goes with the rebuild; the header's own signal must end first.
     g_idle_add(rebuild_material_page_later, nullptr);
 }
@@ -981,7 +971,7 @@ gboolean rebuild_assignment_page_later(gpointer) {
 }
 
 void on_assignment_header_clicked(GtkTreeViewColumn*, gpointer column) {
-    g_material_sort_mode = toggled_material_sort_mode(g_material_sort_mode, GPOINTER_TO_INT(column));
+    toggle_material_sort(GPOINTER_TO_INT(column));
     g_idle_add(rebuild_assignment_page_later, nullptr);
 }
 
@@ -1059,19 +1049,15 @@ void on_assignment_row_selected(GtkTreeSelection* selection, gpointer) {
 
 void on_assignment_add_clicked(GtkWidget*, gpointer) {
     AssignmentRequest r;
-    r.structure_loaded = g_structure_loaded == flag_on;
     r.material_chosen = g_assign_material_chosen;
     r.material_name = g_assign_material_name;
     r.material_number = g_assign_material_number;
-    r.simulation_type = g_simulation_type;
     r.law_entry = gtk_combo_box_get_active(GTK_COMBO_BOX(g_assign.law_combo));
     r.all_elements = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_assign.all_elements));
     r.from = gtk_entry_get_text(GTK_ENTRY(g_assign.from));
     r.through = gtk_entry_get_text(GTK_ENTRY(g_assign.through));
     r.integration_order = gtk_entry_get_text(GTK_ENTRY(g_assign.integration_order));
-    r.element_count = assignment_element_count();
-    const AssignmentChange change = add_assignment_row(material_session().assignments, r, g_language,
-                                                       static_cast<long>(allocated_limits().MAXNEG) - 3);
+    const AssignmentChange change = add_material_assignment(r);
     if (!change.done) return push(change.message);
     std::printf(in_language("Gerade zugewiesenes Material: %s.\n", "Just applied material: %s.\n"),
                 material_session().assignments.back().line.material_file.c_str());

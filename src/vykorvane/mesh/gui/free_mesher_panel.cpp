@@ -2,20 +2,13 @@
 #include "formats/element_types.h"
 
 #include "formats/netgen_time_limit.h"
-#include "formats/project_file_names.h"
-#include "formats/structure_file.h"
-#include "platform/file_commands.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/outside_runs.h"
-#include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/model/display_state.h"
-#include "vykorvane/project/structure_reload.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
@@ -26,10 +19,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-int g_free_mesher_open = flag_off;
-double g_mesh_size = 0;
-double g_mesh_fineness = 0;
 
 namespace {
 
@@ -50,13 +39,15 @@ void remove_widget(GtkWidget*& w) {
     w = nullptr;
 }
 
+// The text of an entry; "" for one the panel does not show.
+std::string entry_text_or_none(GtkWidget* entry) { return entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : ""; }
+
 // A number entry: the value when the text begins with a number, else `previous`.
 double entry_value(GtkWidget* entry, double previous) {
-    if (!entry) return previous;
-    const char* text = gtk_entry_get_text(GTK_ENTRY(entry));
+    const std::string text = entry_text_or_none(entry);
     char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    return end == text ? previous : v;
+    const double v = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? previous : v;
 }
 
 // The project's geometry as the NETGEN add-on will reckon its time limit from it:
@@ -114,7 +105,7 @@ void show_parameters(FreeMesher mesher) {
     if (netgen) {
         // NETGEN meshes some surfaces on without end: the add-on stops it at a limit that
         // follows the geometry and the size, and the user sees it before starting.
-        g_netgen_model = read_netgen_model_size(g_stl_path);
+        g_netgen_model = project_netgen_model_size();
         g_widgets.time_limit = new_left_label(netgen_time_limit_text().c_str());
         attach_cell(table, g_widgets.time_limit, 0, row + 2);
         g_signal_connect(G_OBJECT(g_widgets.size_entry), "changed", G_CALLBACK(on_netgen_size_changed), nullptr);
@@ -183,7 +174,7 @@ void set_free_mesher_setup(const FreeMesherSetup& s) { setup() = s; }
 const FreeMesherWidgets& free_mesher_widgets() { return g_widgets; }
 
 void start_free_mesher(GtkWidget*, gpointer) {
-    if (!platform::file_exists(project_file(file_name::stl_structure))) {
+    if (!project_has_geometry()) {
         say(in_language("Vernetzung nicht moeglich - keine Geometriedatei geladen",
                         "Meshing impossible - no geometry file loaded"));
         return;
@@ -243,78 +234,40 @@ void on_free_mesher_selected(GtkTreeSelection* selection, gpointer) {
 
 void on_free_mesh_create(GtkWidget*, gpointer) {
     if (!g_any_chosen) return;
-    // Entries first: nothing is deleted for a request that cannot run.
-    g_mesh_size = entry_value(g_widgets.size_entry, g_mesh_size);
-    if (g_chosen == FreeMesher::netgen) g_mesh_fineness = entry_value(g_widgets.fineness_entry, g_mesh_fineness);
-    FreeMeshRequest request;
-    request.mesher = g_chosen;
-    request.size = g_mesh_size;
-    request.fineness = g_mesh_fineness;
-    request.order = g_widgets.quadratic && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_widgets.quadratic)) ? 2 : 1;
-    const std::string refusal = check_free_mesh_request(request);
-    if (!refusal.empty()) return say(refusal);
-
-    // Then the question, before anything of the project is touched: it names what the
-    // new mesh clears, so that nobody loses conditions, materials or results unawares,
-    // and then offers Cancel beside OK.
-    const std::string cleared = project_data_cleared_text(stale_model_file_names());
-    const std::string question = (cleared.empty() ? "" : cleared + "\n") +
-        (is_german() ? "Starten Sie die Vernetzung\ndurch Druecken des OK-Buttons.\n\n"
-                       "Das Fenster schliesst sich,\nwenn die Vernetzung abgeschlossen ist."
-                     : "Start meshing\nby pushing the OK button.\n\nThe window shuts down,\n"
-                       "after the meshing has finished.");
-    const UserInterface& ui = user_interface();
-    if (!(cleared.empty() ? ui.ask_solver_start(question.c_str()) : ui.ask_run_start_with_cancel(question.c_str())))
-        return say(in_language("Vernetzung abgebrochen - nichts geloescht", "Meshing cancelled - nothing deleted"));
-    if (free_mesher_program(request.mesher, setup()).empty()) {
-        user_interface().close_solver_start_box();
-        return say(in_language("Probleme bei der Vernetzung - siehe Log-Datei oder ueberpruefe Pfad zum Modul",
-                               "Errors at meshing - look at Log-File or check path to modul"));
-    }
-    if (request.mesher == FreeMesher::netgen) say(in_language("Vernetzung laeuft...", "Meshing runs..."));
-    // The mesher's box stays up while its mesh is read into the model, its clock running on.
-    const SharedRunBox box;
-    const FreeMeshReport report = remesh(request, setup());
-    user_interface().close_solver_start_box();
-    if (report.outcome == FreeMeshOutcome::cancelled) return say(report.reason);
-
-    if (report.outcome != FreeMeshOutcome::finished) {
-        reload_stl_geometry_file();
+    FreeMeshEntries entries;
+    entries.mesher = g_chosen;
+    entries.size = entry_text_or_none(g_widgets.size_entry);
+    entries.fineness = entry_text_or_none(g_widgets.fineness_entry);
+    entries.quadratic = g_widgets.quadratic && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_widgets.quadratic));
+    const FreeMeshResult result = create_free_mesh(entries, setup());
+    if (result.step == FreeMeshStep::failed) {
         remove_widget(g_widgets.statistics);
-        say(std::string(in_language("Probleme bei der Vernetzung - siehe Log-Datei oder ueberpruefe Pfad zum Modul",
-                                    "Errors at meshing - look at Log-File or check path to modul")) +
-            (report.reason.empty() ? "" : ": " + report.reason));
+        say(result.message);
         redraw_main_view();
         return;
     }
-    load_free_mesh();
-    say(in_language("Vernetzung erfolgreich", "meshing successfull"));
-    show_statistics(request.mesher);
+    say(result.message);
+    if (result.step != FreeMeshStep::finished) return;
+    show_statistics(entries.mesher);
     user_interface().show_main_window_again();
 }
 
 void on_free_mesh_delete(GtkWidget*, gpointer) {
-    const std::string cleared = project_data_cleared_text(stale_model_file_names());
+    const std::string cleared = free_mesh_deletion_text();
     if (!cleared.empty() && !confirm_deletion(cleared)) return;
-    delete_mesh(setup());
+    // The statistics go with the mesh they describe.
     remove_widget(g_widgets.statistics);
-    if (reload_stl_geometry_file() != 0) return;
+    if (delete_free_mesh(setup()) != 0) return;
     user_interface().show_main_window_again();
     say(in_language("Geometriefile geladen", "load geometry file"));
 }
 
 void load_previous_mesh() {
-    const std::string previous = project_file(file_name::previous_mesh);
-    if (!platform::file_exists(previous))
-        return say(in_language("keine altes Netz gefunden", "no previous mesh found"));
-    // A broken earlier mesh must not replace a working structure.
-    const ReadResult<StructureFile> readable = read_structure_file(previous);
-    if (!readable) return say(readable.error().text());
-    const std::string structure = g_project_paths[path_structure];
-    // The copy goes through a temporary file: a failed one leaves the structure as it was.
-    const platform::CommandStatus copied = platform::copy_file(previous, structure);
-    if (!copied.ok()) return say(copied.text(is_german() ? platform::Language::german : platform::Language::english));
-    if (reload_structure() != 0) return;
+    const PreviousMeshResult restored = restore_previous_mesh();
+    if (!restored.loaded) {
+        if (!restored.message.empty()) say(restored.message);
+        return;
+    }
     // The statistics belong to the open panel; without it there is nowhere to show them.
     if (g_row) {
         show_statistics(g_any_chosen ? g_chosen : FreeMesher::tetgen);

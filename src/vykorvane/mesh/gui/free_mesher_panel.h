@@ -3,12 +3,9 @@
 #pragma once
 
 #include "vykorvane/mesh/free_mesher_run.h"
+#include "vykorvane/mesh/mesh_commands.h"
 
 #include <gtk/gtk.h>
-
-extern int g_free_mesher_open;
-extern double g_mesh_size;      // as last read from the size entry; 0 at program start
-extern double g_mesh_fineness;  // as last read from the fineness entry; 0 at program start
 
 // Preprocessor > "Mesh: Tetrahedrons", the side toolbar's and the Preprocessor
 // panel's buttons: opens the panel when the project holds its geometry.

@@ -1,8 +1,8 @@
 #include "vykorvane/mesh/gui/mapped_mesher_panel.h"
 #include "formats/element_types.h"
 
-#include "formats/project_file_names.h"
 #include "vykorvane/mesh/free_mesher_run.h"
+#include "vykorvane/mesh/mesh_commands.h"
 
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
@@ -12,7 +12,6 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/project/structure_replacement.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
@@ -25,8 +24,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-int g_mapped_mesher_open = flag_off;
 
 namespace {
 
@@ -156,7 +153,7 @@ void start_mapped_mesher(GtkWidget*, gpointer) {
     g_rules.clear();
     g_selected_rule = -1;
     std::fill(std::begin(g_remembered), std::end(g_remembered), 0);
-    if (g_node_picked) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    start_mapped_meshing();
 
     GtkWidget* row = gtk_hbox_new(FALSE, 0);
     g_w.element_list = text_list({"Element", in_language("Typ", "Type")});
@@ -299,9 +296,7 @@ void on_mesh_rule_add(GtkWidget*, gpointer) {
         if (check_number_entry(word, in_language(fields[k][0], fields[k][1])) != 0) return;
         *texts[k] = word;
     }
-    std::vector<int> types(static_cast<std::size_t>(std::max(0, static_cast<int>(g_element_count))));
-    for (int i = 1; i <= g_element_count; ++i) types[i - 1] = g_element_types[i];
-    const std::string refusal = check_rule_targets(g_rules, rule, types);
+    const std::string refusal = mesh_rule_refusal(g_rules, rule);
     if (!refusal.empty()) return say(refusal);
     g_rules.push_back(rule);
     reset_edited_rule();
@@ -327,9 +322,7 @@ void on_mesh_rule_delete(GtkWidget*, gpointer) {
 
 void on_mapped_mesh_create(GtkWidget*, gpointer) {
     if (g_rules.empty()) return say(in_language("Keine Vernetzungsregel angelegt", "No mesh rule created"));
-    // The new mesh replaces the superelements, whose nodes the conditions named and on
-    // which the results were computed.
-    const std::string cleared = project_data_cleared_text(old_structure_files(g_project_dir, OldLoadCases::gone));
+    const std::string cleared = mapped_mesh_deletion_text();
     const std::string text = cleared.empty()
         ? in_language("Alle Randbedingungen werden\nbei neuem Vernetzen geloescht.\n",
                       "All constraints will\nbe deleted by new meshing.\n")

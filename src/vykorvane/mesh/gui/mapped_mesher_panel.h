@@ -4,10 +4,9 @@
 #pragma once
 
 #include "vykorvane/mesh/mapped_mesher_run.h"
+#include "vykorvane/mesh/mesh_commands.h"
 
 #include <gtk/gtk.h>
-
-extern int g_mapped_mesher_open;
 
 // Preprocessor > "Mesh: Superelements", the side toolbar's and the Preprocessor
 // panel's buttons.

@@ -1,9 +1,7 @@
 #include "vykorvane/mesh/gui/mesh_check.h"
 
-#include "formats/bad_elements_file.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
-#include "vykorvane/mesh/element_shapes.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/model/language.h"
@@ -73,18 +71,6 @@ std::string bad_element_percentage(long bad, long elements) {
     return text;
 }
 
-bool export_marked_elements(const std::string& path) {
-    const DimensionLimits& limits = allocated_limits();
-    if (!fits_limit(g_element_count, limits.MAXE)) report_memory_overflow(2);
-    if (g_element_count > 0 && !fits_limit(g_connectivity_start[g_element_count], limits.MAXKOI))
-        report_memory_overflow(3);
-    std::string text;
-    for (std::int32_t i = 1; i <= g_element_count; ++i)
-        if (g_element_selected[i - 1] == 1)
-            append_bad_element_line(text, i, g_element_types[i], &g_connectivity[g_connectivity_start[i]]);
-    return write_bad_elements_file(path, text);
-}
-
 void show_mesh_check_dialog(GtkWidget*, gpointer) {
     if (g_tool_panel_open == flag_on) return;
     if (g_structure_loaded != flag_on) {
@@ -96,10 +82,7 @@ void show_mesh_check_dialog(GtkWidget*, gpointer) {
     GtkWidget* panel = open_tool_panel(&g_mesh_check_open, false);
     if (!panel) return;
 
-    check_element_shapes();
-    g_display_mode = display_wire_frame;
-    if (!fits_limit(g_alt_element_count, allocated_limits().MAXE)) report_memory_overflow(2);
-    const long bad = count_marked_elements();
+    const long bad = check_mesh();
     say(std::string(in_language("Netzcheckerreport: ", "mesh check report: ")) + std::to_string(bad) +
         in_language(" nicht rechenbare Elemente", " no calculated element"));
 
@@ -170,7 +153,7 @@ void on_mesh_check_save(GtkWidget*, gpointer) {
 
 void on_mesh_check_close(GtkWidget*, gpointer) {
     close_tool_panel();
-    g_display_mode = display_shaded;
+    end_mesh_check();
     say("");
     redraw_main_view();
 }

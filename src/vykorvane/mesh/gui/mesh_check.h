@@ -8,6 +8,9 @@
 
 #include <string>
 
+// export_marked_elements, which needs no window, is one of the mesh commands.
+#include "vykorvane/mesh/mesh_commands.h"
+
 // Preprocessor > "Mesh check" and the button of the preprocessor side toolbar.
 void show_mesh_check_dialog(GtkWidget* widget, gpointer data);
 
@@ -18,7 +21,3 @@ void on_mesh_check_close(GtkWidget* widget, gpointer data);
 // The percentage line of the report: N of the element count, computed in single
 // precision, "0.00" for a structure without elements.
 std::string bad_element_percentage(long bad, long elements);
-
-// Writes the marked elements of the loaded model to `path`: false when the file
-// cannot be written.
-bool export_marked_elements(const std::string& path);

@@ -1,12 +1,10 @@
 #include "vykorvane/post/gui/colour_scale_menu.h"
 
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/project_state.h"
-#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/post_commands.h"
 #include "vykorvane/post/result_range.h"
 #include "vykorvane/view/gui/gl_area.h"
-#include "vykorvane/view/projection.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/modal.h"
 
@@ -16,12 +14,6 @@
 namespace {
 
 void show_main_window() { user_interface().show_main_window(); }
-
-// Sets the check state of the "Range of Results" item without its handler acting.
-void set_range_item(bool checked) {
-    g_result_menu_state = range_item_being_set;
-    user_interface().set_menu_check(MenuCheck::range_of_results, checked);
-}
 
 GtkWidget* new_popup_item(GtkWidget* menu, const char* german, const char* english, GCallback handler) {
     GtkWidget* item = gtk_menu_item_new_with_label(in_language(german, english));
@@ -51,20 +43,18 @@ int show_color_scale_popup(GdkEventKey* event) {
     // Filled before it pops up, so it never shows empty.
     gtk_menu_popup(GTK_MENU(menu), nullptr, nullptr, nullptr, nullptr, 0,
                    event ? event->time : gtk_get_current_event_time());
-    g_mouse_drag_state = drag_idle;
+    post_colour_scale_popup_shown();
     return 0;
 }
 
 void on_popup_scale_interval() {
     show_scale_interval_dialog();
-    set_range_item(true);
-    g_result_menu_state = range_item_on;
+    post_set_range_item(true);
 }
 
 void on_popup_reverse_interval() {
     clear_user_range();
-    set_range_item(false);
-    g_result_menu_state = range_item_off;
+    post_set_range_item(false);
 }
 
 void on_menu_range_of_results(GtkWidget* /*widget*/, gpointer /*data*/) {
@@ -78,7 +68,7 @@ void on_menu_range_of_results(GtkWidget* /*widget*/, gpointer /*data*/) {
 void on_menu_forces_from_selection(GtkWidget* /*widget*/, gpointer /*data*/) { sum_selected_nodal_forces(); }
 
 int clear_user_range() {
-    g_user_range_enabled = flag_off;
+    post_clear_user_range();
     show_main_window();
     redraw_main_view();
     return 0;

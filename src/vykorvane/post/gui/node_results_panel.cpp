@@ -2,14 +2,12 @@
 
 #include "platform/atomic_file.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/state_flags.h"
-#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/second_view.h"
 #include "vykorvane/post/node_results.h"
-#include "vykorvane/post/result_loading.h"
+#include "vykorvane/post/post_commands.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/node_information.h"
@@ -85,8 +83,7 @@ void destroy_child(GtkWidget* child, gpointer) { gtk_widget_destroy(child); }
 // Show and Clear: the typed node joins the selection, then the panel is built anew.
 void take_entry_and_rebuild(GtkWidget* panel, NodeResultsBuild build) {
     const std::string text = g_node_results_entry ? gtk_entry_get_text(GTK_ENTRY(g_node_results_entry)) : "";
-    const NodeEntry entry = parse_node_entry(text, g_node_count);
-    select_entry_node(entry);
+    const NodeEntry entry = post_select_entry_node(text);
     if (!panel) return;
     gtk_container_foreach(GTK_CONTAINER(panel), destroy_child, nullptr);
     push_status(in_language("Knoten Ergebnisse angezeigen", "Show node results"));
@@ -98,9 +95,9 @@ void take_entry_and_rebuild(GtkWidget* panel, NodeResultsBuild build) {
 }  // namespace
 
 void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
-    node_displacements_loaded = load_chosen_displacements();
+    node_displacements_loaded = post_open_node_results(build == NodeResultsBuild::opening);
     if (build == NodeResultsBuild::opening) {
-        clear_node_results_selection();
+        // The element selection's switch belongs to the selection popup.
         g_element_selection_active = flag_off;
         push_status(in_language("Knoten Ergebnisse anzeigen -> durch picken", "Show nodes results -> through picking"));
     }
@@ -158,7 +155,7 @@ void fill_node_results_panel(GtkWidget* panel, NodeResultsBuild build) {
     pack(panel, row, 0);
 
     user_interface().show_main_window();
-    g_display_mode = display_picking;
+    post_show_node_picking();
     redraw_main_view();
     if (build == NodeResultsBuild::clear) redraw_second_view();
     if (!node_displacements_loaded)

@@ -1,17 +1,15 @@
 #include "vykorvane/post/gui/picture_series.h"
 
 #include "formats/bmp_picture.h"
-#include "formats/reader_stream.h"
 #include "platform/atomic_file.h"
 #include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/error_box.h"
-#include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/aux_view_drawing.h"
 #include "vykorvane/post/gui/temperature_page.h"
-#include "vykorvane/post/result_loading.h"
+#include "vykorvane/post/post_commands.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/condition_drawing.h"
@@ -35,8 +33,6 @@
 
 GtkWidget* g_picture_window = nullptr;
 GtkWidget* g_picture_gl_area = nullptr;
-int g_picture_index = 0;
-int g_picture_count = 0;
 
 namespace {
 
@@ -49,21 +45,6 @@ void on_picture_area_realize(GtkWidget* widget, gpointer /*data*/) {
     if (!gtk_gl_area_make_current(GTK_GL_AREA(widget))) return;
     g_font_lists_built = flag_off;
     build_bitmap_font_lists();
-}
-
-// The series shows the deformation: the displacements of the chosen load case are read
-// when no view has read them yet. Without them the pictures show the model at rest.
-void read_series_displacements() {
-    if (g_displacements_state != displacements_stale) return;
-    const ResultContext context = current_result_context();
-    ReaderStream text(g_o2_file, g_project_paths[path_displacements], "r", result_input_bound(path_displacements));
-    if (!text.is_open()) return;
-    g_o2_binary_file = open_displacement_binary_twin(
-        g_project_paths[path_displacements], g_project_paths[path_displacements_binary], context.simulation_type);
-    read_displacements(g_o2_binary_file ? 1 : 0, context);
-    if (g_o2_binary_file) std::fclose(g_o2_binary_file);
-    g_o2_binary_file = nullptr;
-    g_displacements_state = displacements_loaded;
 }
 
 bool is_picture_band_mode(int mode) { return mode == 133 || mode == 136 || mode == 137 || mode == 138 || mode == 140; }
@@ -206,11 +187,6 @@ void redraw_picture_window() {
     if (window) gdk_window_invalidate_rect(window, nullptr, TRUE);
 }
 
-int set_series_magnification() {
-    for (double& m : g_magnification) m = 500.0 * g_picture_index;
-    return 0;
-}
-
 bool open_picture_window() {
     if (!gdk_gl_query()) {
         std::printf("OpenGL geht nicht!\n");
@@ -263,14 +239,8 @@ bool write_picture_bmp(int n) {
 }
 
 int run_picture_series() {
-    read_series_displacements();
-    int written = 0;
-    g_picture_index = 1;
-    g_picture_count = picture_series_length;
-    for (; g_picture_index <= g_picture_count; ++g_picture_index) {
-        if (!open_picture_window()) break;
-        if (write_picture_bmp(g_picture_index)) ++written;
-        set_series_magnification();
-    }
-    return written;
+    return post_run_picture_series([](int n) {
+        if (!open_picture_window()) return PictureOutcome::no_window;
+        return write_picture_bmp(n) ? PictureOutcome::written : PictureOutcome::not_written;
+    });
 }

@@ -5,11 +5,11 @@
 // starts, the second 500; the series leaves 1000 behind.
 #pragma once
 
+#include "vykorvane/post/post_commands.h"
+
 #include <gtk/gtk.h>
 
 #include <string>
-
-constexpr int picture_series_length = 2;
 
 // Runs the series; returns the number of pictures written.
 int run_picture_series();
@@ -31,9 +31,6 @@ void redraw_picture_window();
 // from the pointer position.
 gboolean on_picture_area_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
 
-// All three magnifications become 500 x the picture index.
-int set_series_magnification();
-
 // Writes `rgb` (width x height pixels of red, green, blue bytes, rows of
 // `row_bytes` each, bottom row first, as glReadPixels gives them) as a 24-bit BMP
 // file through GdkPixbuf's BMP saver, rows padded with zero bytes: whole or not at
@@ -43,5 +40,5 @@ bool write_bmp_picture(const std::string& path, const unsigned char* rgb, int wi
 // The window and area of the current picture (nullptr before the first).
 extern GtkWidget* g_picture_window;
 extern GtkWidget* g_picture_gl_area;
-extern int g_picture_index;
-extern int g_picture_count;
+// The picture index and count, the series length and the magnification of each
+// picture are the postprocessor's commands' (post_commands.h).

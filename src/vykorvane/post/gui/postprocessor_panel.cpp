@@ -7,10 +7,8 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/gui/statistics_page.h"
-#include "vykorvane/post/histogram.h"
+#include "vykorvane/post/post_commands.h"
 #include "vykorvane/post/postprocessor_choice.h"
-#include "vykorvane/post/result_loading.h"
-#include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/view_commands.h"
@@ -34,15 +32,6 @@ constexpr int result_list_height = 245;
 constexpr int loadcase_list_height = 100;
 
 enum class Build { opening, rebuild };
-
-// The eleven result items of the Postprocessor menu in the order of the result rows.
-const MenuCheck result_menu_items[] = {
-    MenuCheck::disp_x,        MenuCheck::disp_y,         MenuCheck::disp_z,          MenuCheck::disp_magnitude,
-    MenuCheck::stress_corner, MenuCheck::stress_element, MenuCheck::stress_gauss,    MenuCheck::force_x,
-    MenuCheck::force_y,       MenuCheck::force_z,        MenuCheck::force_magnitude,
-};
-
-void set_check(MenuCheck item, bool active) { user_interface().set_menu_check(item, active); }
 
 // A scrolled window of fixed height around a tree view, through a viewport; the
 // horizontal bar never shows.
@@ -204,15 +193,9 @@ bool postprocessor_results_available() {
 }
 
 void fill_postprocessor_panel(GtkWidget* panel) {
-    // The next redraw reads the displacements and stresses of the project afresh.
-    g_displacements_state = displacements_stale;
-    g_o8_stresses_state = o8_stresses_stale;
-    g_gauss_stresses_state = gauss_stresses_stale;
-    g_display_mode = display_shaded;
+    post_open_results_display();
     fill_panel(panel, Build::opening);
     g_object_weak_ref(G_OBJECT(panel), forget_panel_widgets, nullptr);
-    g_constraints_shown = constraints_hidden;
-    g_structure_view_mode = view_undeformed;
 }
 
 void on_scale_factor_apply(GtkWidget* /*widget*/, gpointer data) {
@@ -233,70 +216,33 @@ void on_scale_factor_apply(GtkWidget* /*widget*/, gpointer data) {
 }
 
 void on_scale_slider_changed(GtkAdjustment* adjustment, gpointer /*data*/) {
-    const double value = gtk_adjustment_get_value(adjustment);
-    for (double& m : g_magnification) m = value;
+    post_set_magnification(gtk_adjustment_get_value(adjustment));
     redraw_main_view();
 }
 
 void on_view_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
-    // Gauss-point stresses are always shown on the undeformed structure.
-    if (g_display_mode == display_stress_gauss_points) return;
     std::string text;
     if (!chosen_text(selection, text)) return;
-    // Changing the Deflected item runs its handler at once with the old flag; the
-    // order below leaves the view mode, the item and the flag as the row says.
-    switch (view_mode_for_text(text)) {
-    case view_undeformed:
-        g_structure_view_mode = view_undeformed;
-        set_check(MenuCheck::deflected, false);
-        g_deflected_on = flag_off;
-        break;
-    case view_deformed:
-        g_structure_view_mode = view_deformed;
-        set_check(MenuCheck::deflected, true);
-        g_deflected_on = flag_on;
-        break;
-    case view_deformed_over_undeformed:
-        set_check(MenuCheck::deflected, false);
-        g_deflected_on = flag_off;
-        g_structure_view_mode = view_deformed_over_undeformed;
-        break;
-    default: break;
-    }
+    const int mode = view_mode_for_text(text);
+    if (!post_choose_view(mode)) return;
+    // The Deflected item's flag belongs to the view commands; it is set after the item,
+    // whose handler has run with the old flag.
+    if (mode == view_undeformed || mode == view_deformed || mode == view_deformed_over_undeformed)
+        g_deflected_on = mode == view_deformed ? flag_on : flag_off;
     show_chosen_results();
 }
 
 void on_result_list_changed(GtkTreeSelection* selection, gpointer /*data*/) {
-    if (g_saved_structure_view != no_view_put_aside) {
-        g_structure_view_mode = structure_view_for_code(g_saved_structure_view);
-        g_saved_structure_view = no_view_put_aside;
-    }
     std::string text;
     const int row = chosen_text(selection, text) ? result_row_for_text(text) : -1;
-    if (row >= 0 && g_simulation_type == simulation_free_vibration &&
-        is_stress_display_mode(result_rows[row].display_mode)) {
-        // Mode shapes carry no stresses: the display stays as it was.
-        say_no_vibration_stresses();
-        return;
-    }
-    if (row >= 0) {
-        const ResultRow& result = result_rows[row];
-        g_display_mode = result.display_mode;
-        if (result.display_mode == display_stress_gauss_points) {
-            g_saved_structure_view = saved_view_code(g_structure_view_mode);
-            g_structure_view_mode = view_undeformed;
-        }
-        // The items' own handlers return at once under the guard.
-        g_result_menu_guard = flag_on;
-        for (int item = 0; item < 11; ++item) set_check(result_menu_items[item], item == result.menu_item);
-        g_result_menu_guard = flag_off;
-        compute_histogram_classes();
+    const ResultRowChoice choice = post_choose_result_row(row);
+    if (choice == ResultRowChoice::refused) return;
+    if (choice != ResultRowChoice::none) {
         show_chosen_results();
-        if (result.display_mode == display_stress_corner_nodes || result.display_mode == display_stress_per_element ||
-            result.display_mode == display_stress_gauss_points)
-            user_interface().rebuild_statistics_page();
+        if (choice == ResultRowChoice::stresses) user_interface().rebuild_statistics_page();
     }
-    if (g_display_mode != display_stress_gauss_points) on_view_list_changed(g_view_list_selection, nullptr);
+    // The view list applies its row again; the Gauss-point display keeps the undeformed one.
+    on_view_list_changed(g_view_list_selection, nullptr);
 }
 
 void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) {
@@ -305,10 +251,8 @@ void on_result_loadcase_changed(GtkTreeSelection* selection, gpointer /*data*/) 
     if (!selection || !gtk_tree_selection_get_selected(selection, &model, &iter)) return;
     gint number = 0;
     gtk_tree_model_get(model, &iter, 2, &number, -1);
-    choose_result_loadcase(number);
+    const bool histogram_shows_case = post_choose_result_loadcase(number);
     user_interface().show_main_window_without_side_frame();
     show_chosen_results();
-    // The histogram reads the stresses of the new case in the step before its next frame.
-    g_stats_reload_pending = flag_on;
-    if (g_simulation_type == simulation_linear_strength) redraw_stats_view();
+    if (histogram_shows_case) redraw_stats_view();
 }

@@ -1,5 +1,6 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/post/gui/second_view.h"
+#include "vykorvane/post/post_commands.h"
 
 GtkWidget* g_second_view_page = nullptr;
 GtkWidget* g_second_view_area = nullptr;
@@ -20,5 +21,5 @@ void remove_second_view_page() {
     }
     g_second_view_page = nullptr;
     g_second_view_area = nullptr;
-    g_second_view_open = flag_off;
+    post_second_view_closed();
 }

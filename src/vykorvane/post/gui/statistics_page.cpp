@@ -1,7 +1,5 @@
 #include "vykorvane/post/gui/statistics_page.h"
 
-#include "formats/project_file_names.h"
-#include "formats/reader_stream.h"
 #include "platform/atomic_file.h"
 
 #include "vykorvane/conditions/loadcase_rows.h"
@@ -14,8 +12,7 @@
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/post/histogram.h"
-#include "vykorvane/post/postprocessor_choice.h"
-#include "vykorvane/post/result_loading.h"
+#include "vykorvane/post/post_commands.h"
 #include "vykorvane/view/display_coordinates.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
@@ -33,8 +30,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -54,88 +51,6 @@ void forget_when_destroyed(GtkWidget*& widget) {
 
 void push_status(const std::string& text) { user_interface().push_status_text(text.c_str()); }
 
-// A stress file of the project read into the model when it opens; a file that
-// does not open is passed over.
-bool read_o8_file() {
-    ReaderStream file(g_o8_file, g_project_paths[path_stresses], "r", result_input_bound(path_stresses));
-    if (!file.is_open()) return false;
-    if (read_o8_stresses(current_result_context()) == result_read) g_o8_stresses_state = o8_stresses_loaded;
-    return true;
-}
-
-// The stress display the histogram shows: the last one chosen while the page stands.
-// Other displays (the picking of the node results panel, the hidden-line view after
-// it, a displacement display) leave the histogram as it was rather than empty it.
-int histogram_mode = 0;
-
-bool is_stress_mode(int mode) {
-    return mode == display_stress_corner_nodes || mode == display_stress_per_element ||
-        mode == display_stress_gauss_points;
-}
-
-// The display whose stresses the histogram shows: the main view's when it shows
-// stresses, else the last stress display chosen.
-int shown_histogram_mode() { return is_stress_mode(g_display_mode) ? g_display_mode : histogram_mode; }
-
-// Only a strength or temperature analysis leaves stresses to count.
-bool counts_stresses() {
-    return g_simulation_type == simulation_linear_strength || g_simulation_type == simulation_static_temperature;
-}
-
-void read_stale_stresses() {
-    forget_results_of_other_structures();
-    if (!counts_stresses()) return;
-    if (g_o8_stresses_state == o8_stresses_stale &&
-        (g_display_mode == display_stress_corner_nodes || g_display_mode == display_stress_per_element))
-        read_o8_file();
-    if (g_gauss_stresses_state == gauss_stresses_stale && g_display_mode == display_stress_gauss_points) {
-        ReaderStream file(g_o5_file, g_project_paths[path_gauss_stresses], "r",
-                          result_input_bound(path_gauss_stresses));
-        if (!file.is_open()) return;
-        std::int32_t points = 0;
-        if (read_o5_stresses(current_result_context(), points) == result_read) {
-            g_gauss_point_count = points;
-            g_gauss_stresses_state = gauss_stresses_loaded;
-        } else {
-            std::printf("\nFehler beim Einlesen von %s!", file_name::gauss_stresses);
-        }
-    }
-}
-
-// Runs `step` with the histogram's display mode in place of the view's.
-template <typename Step>
-void as_histogram_mode(Step step) {
-    if (is_stress_mode(g_display_mode)) histogram_mode = g_display_mode;
-    const int shown = g_display_mode;
-    if (histogram_mode != 0) g_display_mode = histogram_mode;
-    step();
-    g_display_mode = shown;
-}
-
-// The classes of the stresses the histogram shows, from what the arrays hold (no
-// classes while they are stale).
-void compute_shown_classes() { as_histogram_mode(compute_histogram_classes); }
-
-// The classes of the stresses the histogram shows, read first when they are stale.
-void compute_shown_histogram() {
-    as_histogram_mode([] {
-        if (histogram_mode != 0) read_stale_stresses();
-        compute_histogram_classes();
-    });
-}
-
-// Whether the frame may draw the histogram from what the arrays hold, reading
-// nothing: no load case chosen since the last reading, and the stresses of its display
-// read for the open project and structure.
-bool histogram_ready() {
-    if (g_stats_reload_pending == flag_on) return false;
-    const int mode = shown_histogram_mode();
-    if (!counts_stresses() || !is_stress_mode(mode)) return true;
-    if (results_held_elsewhere()) return false;
-    return mode == display_stress_gauss_points ? g_gauss_stresses_state != gauss_stresses_stale
-                                               : g_o8_stresses_state != o8_stresses_stale;
-}
-
 // The idle step that reads what the histogram needs before the page's next frame,
 // while one is due, and whether a frame found the histogram not ready meanwhile.
 guint g_histogram_step = 0;
@@ -149,17 +64,7 @@ constexpr int histogram_step_priority = G_PRIORITY_HIGH_IDLE + 10;
 // file that does not open is tried again at the next step), and stale stresses of its
 // display. True when it read anything.
 bool read_histogram_stresses() {
-    const auto state = [] {
-        return std::make_tuple(g_stats_reload_pending, g_o8_stresses_state, g_gauss_stresses_state,
-                               results_held_elsewhere());
-    };
-    const auto before = state();
-    if (g_stats_reload_pending == flag_on && read_o8_file()) {
-        g_stats_reload_pending = flag_off;
-        apply_statistics_settings();
-    }
-    compute_shown_histogram();
-    return state() != before;
+    return post_read_histogram_stresses([] { apply_statistics_settings(); });
 }
 
 gboolean on_histogram_step(gpointer /*data*/) {
@@ -279,12 +184,7 @@ void text_at(double x, double y, const std::string& text) {
 }  // namespace
 
 GtkWidget* build_statistics_page() {
-    // Its histogram would stay empty without a word.
-    if (g_simulation_type == simulation_free_vibration) say_no_vibration_stresses();
-    g_stats_frequency_kind = relative_frequency;
-    histogram_mode = 0;
-    read_stale_stresses();
-    compute_shown_histogram();
+    post_open_statistics();
     if (!gdk_gl_query()) {
         std::printf("OpenGL geht nicht!\n");
         return nullptr;
@@ -308,7 +208,7 @@ GtkWidget* build_statistics_page() {
     gtk_box_pack_start(GTK_BOX(g_stats_row_box), gtk_vseparator_new(), FALSE, FALSE, control_padding);
     if (g_simulation_type == simulation_linear_strength || g_simulation_type == simulation_nonlinear_strength) {
         if (GtkWidget* list = loadcase_list()) gtk_box_pack_start(GTK_BOX(g_stats_row_box), list, FALSE, FALSE, 3);
-        g_selected_loadcase = 1;
+        post_choose_first_statistics_loadcase();
     }
     gtk_box_pack_start(GTK_BOX(g_stats_row_box), gtk_vseparator_new(), FALSE, FALSE, control_padding);
     gtk_box_pack_start(GTK_BOX(g_stats_row_box), class_table_window(), FALSE, FALSE, control_padding);
@@ -330,15 +230,14 @@ void redraw_stats_view() {
 }
 
 int apply_statistics_settings() {
-    if (g_stats_kind_combo) g_stats_frequency_kind = gtk_combo_box_get_active(GTK_COMBO_BOX(g_stats_kind_combo)) + 1;
+    std::optional<int> kind;
+    if (g_stats_kind_combo) kind = gtk_combo_box_get_active(GTK_COMBO_BOX(g_stats_kind_combo)) + 1;
     const std::string text = g_stats_count_entry ? gtk_entry_get_text(GTK_ENTRY(g_stats_count_entry)) : "";
-    const ClassCountEntry entry = parse_class_count(text, allocated_limits().MAXSTAT);
+    const ClassCountEntry entry = post_apply_statistics(kind, text);
     if (!entry.accepted) {
         push_status(entry.message);
         return 1;
     }
-    g_stats_class_count = static_cast<std::int32_t>(entry.count);
-    compute_shown_histogram();
     if (g_stats_row_box) {
         if (g_stats_table_window) gtk_widget_destroy(g_stats_table_window);
         gtk_box_pack_start(GTK_BOX(g_stats_row_box), class_table_window(), FALSE, FALSE, control_padding);
@@ -357,7 +256,7 @@ void draw_histogram() {
             absolute ? in_language("abs. Haeufigkeit", "abs. frequency")
                      : in_language("rel. Haeufigkeit [vH]", "rel. frequency"));
     text_at(w, -h - 6, in_language("Gruppe", "Group"));
-    const int shown_mode = is_stress_mode(g_display_mode) ? g_display_mode : histogram_mode;
+    const int shown_mode = post_histogram_display_mode();
     if (shown_mode != 0) {
         std::string isflag;
         if (get_manage_value("ISFLAG", isflag) != 0) isflag.clear();
@@ -439,12 +338,12 @@ bool render_histogram_view(GtkWidget* area) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     draw_logo_image(g_logo_image, g_logo_width, g_logo_height, 75, 55, 0);
-    if (!histogram_ready()) {
+    if (!post_histogram_ready()) {
         g_histogram_frame_waits = true;
         read_histogram_before_next_frame();
         return false;
     }
-    compute_shown_classes();
+    post_compute_shown_classes();
     draw_histogram();
     return true;
 }

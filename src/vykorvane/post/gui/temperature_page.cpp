@@ -12,6 +12,7 @@
 #include "vykorvane/post/gui/aux_view_drawing.h"
 #include "vykorvane/view/colour_bands.h"
 #include "vykorvane/post/gui/second_view.h"
+#include "vykorvane/post/post_commands.h"
 #include "vykorvane/post/temperature_results.h"
 #include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/display_coordinates.h"
@@ -36,15 +37,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 GtkWidget* g_unit_combo = nullptr;
-// The thermal conditions of the project's nodes, read when the page is built and
-// again when a condition panel asks.
-std::vector<ThermalConditionLine> g_page_conditions;
 
 void text_at(double x, double y, double z, const std::string& text) {
     draw_gl_text(x, y, z, text.c_str(), g_vfont_scale, g_vfont_thick, g_vfont_use);
@@ -52,27 +51,17 @@ void text_at(double x, double y, double z, const std::string& text) {
 
 void band_colour(int k) { glColor3f(g_band_color_red[k], g_band_color_green[k], g_band_color_blue[k]); }
 
-// The condition panel's display mode while it asks for the conditions to be read,
-// and after they were.
-constexpr int conditions_to_read = 801;
+// The condition panel's display mode after the conditions were read for it.
 constexpr int conditions_read = 802;
 
 // The condition symbols are on.
 bool conditions_shown() { return g_constraints_shown == constraints_shown; }
 
-// With the condition symbols on, a condition panel that asked for its conditions
-// (801) has them read again: what it saved since shows on the page.
-void refresh_page_conditions() {
-    if (!conditions_shown() || g_bc_pick_mode != conditions_to_read) return;
-    read_thermal_conditions();
-    g_bc_pick_mode = conditions_read;
-}
-
 // The page's conditions on nodes of the model: one loaded since they were read may
 // hold fewer nodes.
 std::vector<ThermalConditionLine> conditions_in_model() {
     std::vector<ThermalConditionLine> in_model;
-    for (const ThermalConditionLine& c : g_page_conditions)
+    for (const ThermalConditionLine& c : temperature_page_conditions())
         if (c.node >= 1 && c.node <= g_node_count) in_model.push_back(c);
     return in_model;
 }
@@ -111,7 +100,7 @@ void move_page_camera(GtkWidget* area, int width) {
     store_aux_camera(c);
 }
 
-void on_page_destroy(GtkWidget* /*page*/, gpointer /*data*/) { g_page_conditions.clear(); }
+void on_page_destroy(GtkWidget* /*page*/, gpointer /*data*/) { post_forget_temperature_conditions(); }
 
 // A drag of the page starts where the button went down; the box and pick handler
 // of the area runs next.
@@ -176,27 +165,15 @@ GtkWidget* build_temperature_page() {
     gtk_box_pack_start(GTK_BOX(page), column, FALSE, FALSE, 0);
 
     read_thermal_conditions();
-    g_thermal_result_kind = thermal_kind_none;
-    g_temperature_unit = unit_celsius;
     g_second_view_page = page;
     g_second_view_area = area;
     g_object_add_weak_pointer(G_OBJECT(page), reinterpret_cast<gpointer*>(&g_second_view_page));
     // The conditions belong to the page: a picture after it is gone shows none.
     g_signal_connect(G_OBJECT(page), "destroy", G_CALLBACK(on_page_destroy), nullptr);
     g_object_add_weak_pointer(G_OBJECT(area), reinterpret_cast<gpointer*>(&g_second_view_area));
-    // The second view's own display mode, taken back at its first pass.
-    take_display_mode_for_view(second_view_number);
-    g_display_mode = display_shaded;
+    post_open_temperature_display();
     return page;
 }
-
-int read_thermal_conditions() {
-    const ThermalConditionsRead read =
-        read_model_thermal_conditions(g_project_paths[path_thermal_input], g_page_conditions);
-    return read == ThermalConditionsRead::read ? 0 : 1;
-}
-
-const std::vector<ThermalConditionLine>& temperature_page_conditions() { return g_page_conditions; }
 
 int draw_thermal_legend() {
     const double top = g_legend_view_top - 3, left = g_ortho_left, z = g_legend_depth;
@@ -279,7 +256,8 @@ bool render_temperature_view(GtkWidget* area) {
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
-    refresh_page_conditions();
+    // What a condition panel saved since shows on the page.
+    post_refresh_temperature_conditions();
     convert_temperature_unit();
     if (g_extent_state == extent_to_compute) compute_model_extent();
 
@@ -354,27 +332,17 @@ gboolean on_second_view_motion(GtkWidget* widget, GdkEventMotion* event, gpointe
 }
 
 void on_temperature_result_changed(GtkTreeSelection* selection, gpointer /*data*/) {
-    // The unit takes effect with the next choice of a result.
-    if (g_unit_combo)
-        g_temperature_unit = gtk_combo_box_get_active(GTK_COMBO_BOX(g_unit_combo)) == 1 ? unit_kelvin : unit_celsius;
+    std::optional<int> unit;
+    if (g_unit_combo) unit = gtk_combo_box_get_active(GTK_COMBO_BOX(g_unit_combo)) == 1 ? unit_kelvin : unit_celsius;
+    std::optional<std::string> row;
     GtkTreeModel* model = nullptr;
     GtkTreeIter iter;
     if (selection && gtk_tree_selection_get_selected(selection, &model, &iter)) {
         gchar* text = nullptr;
         gtk_tree_model_get(model, &iter, 0, &text, -1);
-        const char first = text ? text[0] : '-';
+        row = text ? text : "-";
         g_free(text);
-        switch (first) {
-        case 'T': g_thermal_result_kind = thermal_kind_temperature; break;
-        case 'D': g_thermal_result_kind = thermal_kind_strain; break;
-        case 'X': g_thermal_result_kind = thermal_kind_force_x; break;
-        case 'Y': g_thermal_result_kind = thermal_kind_force_y; break;
-        case 'Z': g_thermal_result_kind = thermal_kind_force_z; break;
-        default: g_thermal_result_kind = thermal_kind_none; break;
-        }
-        // The second view draws next: its display mode is the one in force.
-        take_display_mode_for_view(second_view_number);
-        g_display_mode = g_thermal_result_kind == thermal_kind_none ? display_shaded : display_temperatures;
     }
+    post_choose_temperature_result(unit, row);
     redraw_second_view();
 }

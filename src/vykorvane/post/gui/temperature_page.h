@@ -6,6 +6,7 @@
 #pragma once
 
 #include "formats/thermal_conditions_file.h"
+#include "vykorvane/post/post_commands.h"
 
 #include <gtk/gtk.h>
 
@@ -43,14 +44,8 @@ void on_second_view_realize(GtkWidget* widget, gpointer data);
 gboolean on_second_view_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data);
 gboolean on_second_view_expose(GtkWidget* widget, GdkEventExpose* event, gpointer data);
 
-// Reads the thermal conditions of the project's "vykti1.txt" (its path from the
-// project path table) for the page: conditions on nodes outside the model are
-// skipped with a log line. 0, or 1 (and no conditions) when there is no file or it
-// cannot be read; a file that cannot be read is named with its line in an error box.
-int read_thermal_conditions();
-
-// The conditions the page read last (none once the page is gone).
-const std::vector<ThermalConditionLine>& temperature_page_conditions();
+// The page's thermal conditions (read_thermal_conditions, temperature_page_conditions)
+// are kept by the postprocessor's commands (post_commands.h).
 
 // The legends of the page's pass, drawn in eye space at the upper left of the page:
 // the eleven bands of the chosen result with their limits and title, and the distinct

@@ -2,10 +2,9 @@
 
 #include "formats/csv_exports.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/user_interface.h"
+#include "vykorvane/post/post_commands.h"
 #include "vykorvane/post/topology_view.h"
-#include "vykorvane/model/display_state.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/dialog_support.h"
@@ -51,25 +50,19 @@ bool chosen_text(GtkTreeSelection* selection, std::string& text) {
     return true;
 }
 
-// The check box and both limits; false when a limit is refused (its message is on
-// the status bar; a refused lower limit keeps the new upper one).
-bool take_limits() {
-    g_topology_plot_all = g_plot_all_check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_plot_all_check)) ? 1 : 0;
-    const TopologyLimit upper =
-        parse_topology_limit(g_upper_entry ? gtk_entry_get_text(GTK_ENTRY(g_upper_entry)) : "", true);
-    if (!upper.accepted) {
-        user_interface().push_status_text(upper.message.c_str());
-        return false;
-    }
-    g_topology_upper_limit = upper.value;
-    const TopologyLimit lower =
-        parse_topology_limit(g_lower_entry ? gtk_entry_get_text(GTK_ENTRY(g_lower_entry)) : "", false);
-    if (!lower.accepted) {
-        user_interface().push_status_text(lower.message.c_str());
-        return false;
-    }
-    g_topology_lower_limit = lower.value;
-    return true;
+// What the check box and both limit entries hold.
+TopologyLimitTexts limit_texts() {
+    TopologyLimitTexts texts;
+    texts.plot_all = g_plot_all_check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_plot_all_check));
+    texts.upper = g_upper_entry ? gtk_entry_get_text(GTK_ENTRY(g_upper_entry)) : "";
+    texts.lower = g_lower_entry ? gtk_entry_get_text(GTK_ENTRY(g_lower_entry)) : "";
+    return texts;
+}
+
+// A refused limit is said on the status bar; a choice taken is shown.
+void show_topology_choice(const TopologyChoice& choice) {
+    if (!choice.refusal.empty()) user_interface().push_status_text(choice.refusal.c_str());
+    if (choice.show) show_chosen_results();
 }
 
 }  // namespace
@@ -122,58 +115,35 @@ void fill_topology_panel(GtkWidget* panel) {
 void on_topology_display_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     std::string text;
     if (!chosen_text(selection, text)) return;
-    if (text.find("orginal") != std::string::npos) {
-        g_structure_view_mode = view_undeformed;
-        g_topology_view = topology_unoptimised;
-        g_display_mode = display_shaded;
-        g_topology_show_both = flag_off;
-    } else if (text.find("optimiert") != std::string::npos) {
-        g_structure_view_mode = view_undeformed;
-        g_topology_view = topology_optimised;
-        g_topology_state = topology_to_read;
-        g_display_mode = display_topology;
-        g_topology_step = g_topology_step_count;
-        g_topology_show_both = flag_off;
-    } else if (text.find("beides") != std::string::npos) {
-        // The view and the step stay; the optimised view outlines the original mesh too.
-        g_topology_show_both = flag_on;
-    }
-    if (take_limits()) show_chosen_results();
+    TopologyDisplay display = TopologyDisplay::other;
+    if (text.find("orginal") != std::string::npos)
+        display = TopologyDisplay::original;
+    else if (text.find("optimiert") != std::string::npos)
+        display = TopologyDisplay::optimised;
+    else if (text.find("beides") != std::string::npos)
+        display = TopologyDisplay::both;
+    show_topology_choice(post_choose_topology_display(display, limit_texts()));
 }
 
 void on_topology_result_changed(GtkTreeSelection* selection, gpointer /*data*/) {
     std::string text;
+    int step = topology_step_kept;
     if (chosen_text(selection, text)) {
-        if (text.find("orginal") != std::string::npos) {
-            g_topology_view = topology_unoptimised;
-            g_display_mode = display_shaded;
-            show_chosen_results();
-            return;
-        }
         const std::string prefix = "Schritt ";
-        if (text.rfind(prefix, 0) == 0) g_topology_step = std::stoi(text.substr(prefix.size()));
+        if (text.find("orginal") != std::string::npos)
+            step = topology_original_row;
+        else if (text.rfind(prefix, 0) == 0)
+            step = std::stoi(text.substr(prefix.size()));
     }
-    if (!take_limits()) return;
-    g_display_mode = display_topology;
-    g_topology_view = topology_optimised;
-    g_topology_state = topology_to_read;
-    show_chosen_results();
+    show_topology_choice(post_choose_topology_step(step, limit_texts()));
 }
 
 void on_topology_switch_clicked(GtkButton* /*button*/, gpointer /*data*/) {
-    // The display mode follows the view, so the optimised view asks for its passes.
-    if (g_topology_view == topology_optimised) {
-        g_topology_view = topology_unoptimised;
-        g_display_mode = display_shaded;
-    } else {
-        g_topology_view = topology_optimised;
-        g_display_mode = display_topology;
-    }
-    g_topology_state = topology_to_read;
+    post_switch_topology_view();
     show_chosen_results();
 }
 
 void on_topology_limit_changed(GtkRange* range, gpointer /*data*/) {
-    g_topology_display_limit = gtk_range_get_value(range) * 0.01;
+    post_set_topology_display_limit(gtk_range_get_value(range));
     redraw_main_view();
 }

@@ -1,12 +1,11 @@
 // The advanced options of the linear solver and the simulation-type dialog. Each
 // reads its widgets and hands them to one core function, which tests, stores and
 // writes the management file.
-#include "platform/file_commands.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/project_paths.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/project/project_folder.h"
 #include "vykorvane/solver/gui/solver_page.h"
+#include "vykorvane/solver/solver_commands.h"
 #include "vykorvane/solver/simulation_types.h"
 #include "vykorvane/solver/solver_options.h"
 #include "vykorvane/widgets/dialog_support.h"
@@ -159,8 +158,7 @@ int show_simulation_type_dialog() {
     attach_cell(type_row, gtk_label_new(in_language("Simulationsart:    ", "simulationtype:    ")), 0, 0);
     attach_cell(type_row, list, 1, 0);
 
-    // The chooser opens at the project, so OK without another choice keeps it there.
-    const std::string start = platform::folder_exists(g_project_dir) ? g_project_dir : read_workpath_folder();
+    const std::string start = simulation_type_start_folder();
     GtkWidget* chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
     gtk_widget_set_size_request(chooser, 500, 500);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
@@ -181,16 +179,12 @@ int show_simulation_type_dialog() {
             // Nothing chosen: the project keeps its type.
             user_interface().push_status_text(choose);
         } else {
-            const int result = apply_simulation_type(folder, type);
-            if (result == 0 || result == 3) {
-                g_simulation_type = type;
-                withdraw_status_text(choose);
-            }
+            const int result = change_simulation_type(folder, type);
+            if (result == 0 || result == 3) withdraw_status_text(choose);
             // 2: apply_simulation_type said why the project could not be copied.
             if (result == 3)
                 user_interface().push_status_text(
                     in_language("SIMCASE kann nicht geschrieben werden", "Cannot write SIMCASE"));
-            if (result == 0 || result == 3) load_project_structure();
         }
     }
     gtk_widget_destroy(dialog);

@@ -23,7 +23,6 @@ GtkWidget* g_solver_type_combo = nullptr;
 GtkWidget* g_stress_criterion_combo = nullptr;
 GtkWidget* g_integration_order_combo = nullptr;
 GtkWidget* g_solver_param_entries[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-std::int32_t g_nonlinear_page_seen = flag_off;
 
 namespace {
 
@@ -336,8 +335,7 @@ void ask_for_simulation_type(bool dialog_texts) {
     const gint response = run_modal_dialog(GTK_DIALOG(dialog));
     if (response == GTK_RESPONSE_OK) {
         const int type = simulation_type_for_question_entry(offered, gtk_combo_box_get_active(GTK_COMBO_BOX(list)));
-        g_simulation_type = type < 0 ? 0 : type;
-        if (g_simulation_type != simulation_not_chosen) withdraw_status_text(not_chosen);
+        if (choose_simulation_type(type)) withdraw_status_text(not_chosen);
         user_interface().redraw_main_view();
     } else if (response == GTK_RESPONSE_CANCEL) {
         user_interface().redraw_main_view();
@@ -355,16 +353,9 @@ void after_run(const SolverRunReport& report) {
 }  // namespace
 
 SolverPageStep prepare_solver_page() {
-    g_node_sort_runs = 0;
     clear_page_globals();
     if (g_simulation_type == simulation_not_chosen) ask_for_simulation_type(false);
-    if (g_simulation_type == simulation_nonlinear_strength) {
-        if (g_nonlinear_page_seen != flag_off) return SolverPageStep::asked_again;
-        g_nonlinear_page_seen = flag_on;
-        return SolverPageStep::no_page;
-    }
-    if (g_simulation_type == simulation_static_temperature) return SolverPageStep::no_page;
-    return SolverPageStep::page;
+    return open_solver_page_step();
 }
 
 void fill_solver_page(GtkWidget* panel) {

@@ -4,6 +4,7 @@
 // type. The page writes nothing itself; the run and the dialogs write the files.
 #pragma once
 
+#include "vykorvane/solver/solver_commands.h"
 #include "vykorvane/solver/solver_run.h"
 
 #include <gtk/gtk.h>
@@ -17,16 +18,6 @@ extern GtkWidget* g_stress_criterion_combo;
 extern GtkWidget* g_integration_order_combo;
 // The five parameter fields of the free-vibration page; nullptr on the other pages.
 extern GtkWidget* g_solver_param_entries[5];
-// 1 once the page was asked for with simulation type 2.
-extern std::int32_t g_nonlinear_page_seen;
-
-// What the side-panel place shows for the project's simulation type once the page
-// was asked for.
-enum class SolverPageStep {
-    page,         // a page, filled by fill_solver_page
-    no_page,      // nothing (nonlinear the first time, static temperature)
-    asked_again,  // nonlinear asked for again: nothing, and the window stays as it is
-};
 
 // The first step of opening the page, after the side panel went: forgets the widgets
 // of the page before and asks for a simulation type when the project has none.

@@ -1,36 +1,21 @@
 #include "vykorvane/structure/gui/creation_panels.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "vykorvane/model/error_box.h"
+#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/options_settings.h"
-#include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/state_flags.h"
-#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/project/project_folder.h"
-#include "vykorvane/project/scene_memory.h"
-#include "vykorvane/structure/structure_creation.h"
-#include "vykorvane/view/display_coordinates.h"
-#include "vykorvane/model/display_state.h"
+#include "vykorvane/structure/structure_commands.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 #include "vykorvane/view/gui/view_commands.h"
-#include "vykorvane/view/node_picking.h"
-#include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/modal.h"
 #include "vykorvane/widgets/panel_parts.h"
-
-int g_creation_panel_open = flag_off;
 
 namespace {
 
@@ -49,46 +34,9 @@ bool g_rebuilt = false;  // every build after the opening one shows the rebuild 
 enum class Change { other, node_added, node_deleted, element_added };
 Change g_change = Change::other;
 
-CreationLimits limits() {
-    const DimensionLimits& l = allocated_limits();
-    return CreationLimits{l.MAXSTRUGEOELE, l.MAXK, l.MAXE, l.MAXKOI};
-}
-
-CreationModel model() {
-    CreationModel m;
-    m.x = g_node_x, m.y = g_node_y, m.z = g_node_z;
-    m.element_types = g_element_types;
-    m.connectivity_start = g_connectivity_start;
-    m.connectivity = g_connectivity;
-    m.node_count = &g_node_count;
-    m.element_count = &g_element_count;
-    m.dimension = g_dimension;
-    return m;
-}
-
 void overflow_or_say(const CreationOutcome& outcome) {
     if (outcome.overflow) report_memory_overflow(outcome.overflow);
     if (!outcome.message.empty()) say(outcome.message);
-}
-
-// The drawn model follows the tables; the pick pass offers nodes 1 to next - 1.
-void mirror() {
-    StructureCreation& creation = structure_creation();
-    const CreationOutcome outcome = mirror_creation(creation, limits(), model());
-    if (outcome.overflow) report_memory_overflow(outcome.overflow);
-    g_created_next_node = static_cast<int>(creation.nodes.size()) + 1;
-    g_element_types[0] = node_creation_marker;
-}
-
-void clear_selection_bytes() {
-    const long count = std::max<long>(g_node_count, static_cast<long>(structure_creation().nodes.size()));
-    const long room = allocated_limits().MAXK;
-    if (g_node_picked) std::memset(g_node_picked, 0, static_cast<std::size_t>(std::min(count + 1, room)));
-}
-
-void picking_redraw() {
-    g_display_mode = display_picking;
-    redraw_main_view();
 }
 
 GtkWidget* scrolled_table(GtkWidget* view) {
@@ -148,9 +96,7 @@ GtkWidget* panel_container() {
     GtkWidget* opened = open_tool_panel(&g_creation_panel_open, true);
     // Whoever removes the panel ends the picking of created nodes with it.
     if (opened)
-        g_signal_connect(G_OBJECT(opened), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
-                             if (g_element_types) g_element_types[0] = 0;
-                         }),
+        g_signal_connect(G_OBJECT(opened), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { stop_node_picking(); }),
                          nullptr);
     return opened;
 }
@@ -182,14 +128,9 @@ void set_node_entries(std::int32_t node) {
     gtk_label_set_text(GTK_LABEL(g_panel.node_label), label.c_str());
 }
 
-std::int32_t chosen_node() {
-    const std::size_t count = structure_creation().nodes.size();
-    return g_node_picked ? highest_selected_node(g_node_picked, count) : 0;
-}
-
+// The panel after a node command the adapter has done.
 void after_node_change(const CreationOutcome& outcome, bool keep_entries, std::int32_t node,
                        Change change = Change::other) {
-    mirror();
     g_change = change;
     if (keep_entries) {
         std::string texts[3];
@@ -199,50 +140,44 @@ void after_node_change(const CreationOutcome& outcome, bool keep_entries, std::i
         rebuild_nodes();
     }
     say(outcome.message);
-    g_view_draw_state = view_model_loaded;
-    g_extent_state = extent_to_compute;
-    picking_redraw();
+    redraw_main_view();
 }
 
 void on_node_add_clicked(GtkWidget*, gpointer) {
-    StructureCreation& creation = structure_creation();
-    const CreationOutcome outcome = add_node(creation, limits(), entry_text(g_panel.entries[0]),
-                                             entry_text(g_panel.entries[1]), entry_text(g_panel.entries[2]));
+    const CreationOutcome outcome = add_created_node(entry_text(g_panel.entries[0]), entry_text(g_panel.entries[1]),
+                                                     entry_text(g_panel.entries[2]));
     if (!outcome.done) return overflow_or_say(outcome);
     after_node_change(outcome, false, 0, Change::node_added);
 }
 
 void on_node_edit_clicked(GtkWidget*, gpointer) {
-    const std::int32_t node = chosen_node();
-    const CreationOutcome outcome = edit_node(structure_creation(), node, entry_text(g_panel.entries[0]),
-                                              entry_text(g_panel.entries[1]), entry_text(g_panel.entries[2]));
-    if (!outcome.done) return overflow_or_say(outcome);
-    after_node_change(outcome, true, node);
+    const CreatedNodeChange change = edit_created_node(entry_text(g_panel.entries[0]), entry_text(g_panel.entries[1]),
+                                                       entry_text(g_panel.entries[2]));
+    if (!change.outcome.done) return overflow_or_say(change.outcome);
+    after_node_change(change.outcome, true, change.node);
 }
 
 void on_node_delete_clicked(GtkWidget*, gpointer) {
-    const std::int32_t node = chosen_node();
-    clear_selection_bytes();
-    const CreationOutcome outcome = delete_node(structure_creation(), node);
+    const CreationOutcome outcome = delete_created_node();
     if (!outcome.done) return overflow_or_say(outcome);
     after_node_change(outcome, false, 0, Change::node_deleted);
 }
 
 void on_node_select_clicked(GtkWidget*, gpointer) {
-    const std::int32_t node = chosen_node();
+    const std::int32_t node = select_created_node();
     if (node == 0) return say(in_language("keine Knoten selektiert", "no nodes selected"));
     set_node_entries(node);
     say(in_language("Knoten selektiert", "node selected"));
-    picking_redraw();
+    redraw_main_view();
 }
 
 void on_node_clear_clicked(GtkWidget*, gpointer) {
-    clear_selection_bytes();
+    clear_created_node_choice();
     for (GtkWidget* entry : g_panel.entries)
         if (entry) gtk_entry_set_text(GTK_ENTRY(entry), "");
     gtk_label_set_text(GTK_LABEL(g_panel.node_label), "   ");
     say(in_language("Koordinatenwerte zurueckgesetzt", "values of the coordinates cleared"));
-    picking_redraw();
+    redraw_main_view();
 }
 
 void on_node_table_selection_changed(GtkTreeSelection* selection, gpointer) {
@@ -254,12 +189,10 @@ void on_node_table_selection_changed(GtkTreeSelection* selection, gpointer) {
     } catch (...) {
         return;
     }
-    if (node < 1 || static_cast<std::size_t>(node) > structure_creation().nodes.size()) return;
-    clear_selection_bytes();
-    g_node_picked[node - 1] = 1;
+    if (!pick_created_node(node)) return;
     set_node_entries(node);
     say(in_language("Knoten gewaehlt", "node chosen"));
-    picking_redraw();
+    redraw_main_view();
 }
 
 GtkWidget* side_column(bool nodes_panel) {
@@ -364,16 +297,13 @@ void build_node_panel(const std::string texts[3], std::int32_t shown_node) {
     user_interface().show_main_window();
 }
 
+// The node panel of a node editing the adapter has started.
 void show_node_panel() {
     say(in_language("Knoten erstellen/editieren/loeschen", "create/edit/delete nodes"));
-    g_element_types[0] = node_creation_marker;
-    clear_selection_bytes();
     g_rebuilt = false;
     static const std::string empty[3];
     build_node_panel(empty, 0);
-    g_view_draw_state = view_model_loaded;
-    g_extent_state = extent_to_compute;
-    picking_redraw();
+    redraw_main_view();
 }
 
 // --- element panel ---
@@ -395,79 +325,66 @@ void build_element_panel(const std::string& node1, const std::string& node2);
 
 int combo_choice() { return g_panel.type_combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(g_panel.type_combo)) : 0; }
 
+// The panel after an element command the adapter has done.
 void after_element_change(const CreationOutcome& outcome, Change change = Change::other) {
-    mirror();
-    clear_selection_bytes();
     g_rebuilt = true;
     g_change = change;
     build_element_panel("", "");
     say(outcome.message);
-    picking_redraw();
+    redraw_main_view();
 }
 
 void on_element_add_clicked(GtkWidget*, gpointer) {
-    const CreationOutcome outcome = add_element(structure_creation(), limits(), combo_choice(),
-                                                entry_text(g_panel.entries[0]), entry_text(g_panel.entries[1]));
+    const CreationOutcome outcome =
+        add_created_element(combo_choice(), entry_text(g_panel.entries[0]), entry_text(g_panel.entries[1]));
     if (!outcome.done) return overflow_or_say(outcome);
     after_element_change(outcome, Change::element_added);
 }
 
 void on_element_edit_clicked(GtkWidget*, gpointer) {
-    const CreationOutcome outcome = edit_element(structure_creation(), combo_choice(), entry_text(g_panel.entries[0]),
-                                                 entry_text(g_panel.entries[1]));
+    const CreationOutcome outcome =
+        edit_created_element(combo_choice(), entry_text(g_panel.entries[0]), entry_text(g_panel.entries[1]));
     if (!outcome.done) return overflow_or_say(outcome);
     after_element_change(outcome);
 }
 
 void on_element_delete_clicked(GtkWidget*, gpointer) {
-    const CreationOutcome outcome = delete_element(structure_creation());
+    const CreationOutcome outcome = delete_created_element();
     if (!outcome.done) return overflow_or_say(outcome);
     after_element_change(outcome);
 }
 
 void on_element_select_clicked(GtkWidget*, gpointer) {
-    structure_creation().type_choice = combo_choice();
-    std::vector<std::int32_t> picked;
-    const std::size_t count = structure_creation().nodes.size();
-    for (std::size_t n = 0; n < count && picked.size() < 2; ++n)
-        if (g_node_picked[n] == 1) picked.push_back(static_cast<std::int32_t>(n + 1));
+    const std::vector<std::int32_t> picked = take_selected_end_nodes(combo_choice());
     if (picked.size() < 2) return say(in_language("keine 2 Knoten gewaehlt", "no nodes selected"));
     gtk_entry_set_text(GTK_ENTRY(g_panel.entries[0]), std::to_string(picked[0]).c_str());
     gtk_entry_set_text(GTK_ENTRY(g_panel.entries[1]), std::to_string(picked[1]).c_str());
-    picking_redraw();
+    redraw_main_view();
 }
 
 void on_element_clear_clicked(GtkWidget*, gpointer) {
-    structure_creation().type_choice = combo_choice();
-    clear_selection_bytes();
+    clear_created_element_choice(combo_choice());
     gtk_entry_set_text(GTK_ENTRY(g_panel.entries[0]), "");
     gtk_entry_set_text(GTK_ENTRY(g_panel.entries[1]), "");
     say(in_language("Eintraege bereinigt", "Entries cleared"));
-    picking_redraw();
+    redraw_main_view();
 }
 
 void on_element_table_selection_changed(GtkTreeSelection* selection, gpointer) {
-    StructureCreation& creation = structure_creation();
     std::string row[4];
-    if (creation.elements.empty() || !selected_row(selection, row)) return;
+    if (structure_creation().elements.empty() || !selected_row(selection, row)) return;
     int number = 0;
     try {
         number = std::stoi(row[0]);
     } catch (...) {
         return;
     }
-    if (number < 1 || static_cast<std::size_t>(number) > creation.elements.size()) return;
-    clear_selection_bytes();
-    creation.selected_element = number;
-    const CreationElement& element = creation.elements[static_cast<std::size_t>(number - 1)];
-    for (std::int32_t node : {element.node1, element.node2})
-        if (node >= 1 && static_cast<std::size_t>(node) <= creation.nodes.size()) g_node_picked[node - 1] = 1;
-    creation.type_choice = choice_of_type(element.type);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(g_panel.type_combo), creation.type_choice);
+    if (!pick_created_element(number)) return;
+    gtk_combo_box_set_active(GTK_COMBO_BOX(g_panel.type_combo), structure_creation().type_choice);
     gtk_entry_set_text(GTK_ENTRY(g_panel.entries[0]), row[2].c_str());
     gtk_entry_set_text(GTK_ENTRY(g_panel.entries[1]), row[3].c_str());
     say(in_language("Element selektiert", "element selected"));
-    picking_redraw();
+    redraw_main_view();
 }
 
 void build_element_panel(const std::string& node1, const std::string& node2) {
@@ -556,56 +473,34 @@ void build_element_panel(const std::string& node1, const std::string& node2) {
 }
 
 void show_element_panel(GtkWidget*, gpointer) {
-    clear_selection_bytes();
     say(in_language("Elemente erstellen/editieren/loeschen", "create/edit/delete elements"));
-    mirror();
+    start_element_editing();
     g_rebuilt = false;
     build_element_panel("", "");
-    picking_redraw();
+    redraw_main_view();
 }
 
 void on_element_panel_nodes_clicked(GtkWidget*, gpointer) {
-    const std::string wrong = creation_type_message(model());
+    const std::string wrong = return_to_node_editing();
     if (!wrong.empty()) return say(wrong);
     show_node_panel();
 }
 
 // --- save dialog ---
 
-void end_creation() {
-    close_tool_panel();
-    g_element_types[0] = 0;
-    clear_selection_bytes();
-}
-
 void save_creation() {
-    StructureCreation& creation = structure_creation();
     say(in_language("Erstellte FE-Struktur speichern", "save created FE-structure"));
-    const std::string& path = g_project_paths[path_structure];
-    if (!write_creation_structure_file(path, creation)) {
-        // The creation stays open, so nothing typed is lost; the old file stays too.
-        say(write_failure_text(path, errno));
-        return;
-    }
-    creation.active = false;
-    end_creation();
-    load_project_structure();
+    const std::string failure = save_created_structure();
+    if (!failure.empty()) return say(failure);
+    close_tool_panel();
     toggle_surface_set();
-    g_display_mode = display_shaded;
     redraw_main_view();
 }
 
 void drop_creation() {
     say(in_language("Erstellte FE-Struktur verworfen", "created FE-structure droped"));
-    end_creation();
-    StructureCreation& creation = structure_creation();
-    creation = StructureCreation{};
-    g_created_next_node = 1;
-    alloc_scene_memory(1);
-    alloc_maxstrugeoele_arrays(1);
-    g_node_count = 0;
-    g_element_count = 0;
-    g_display_mode = display_shaded;
+    close_tool_panel();
+    drop_created_structure();
     redraw_main_view();
 }
 
@@ -661,43 +556,21 @@ void on_creation_close_clicked(GtkWidget*, gpointer) {
 
 void open_rod_beam_creation(GtkWidget*, gpointer) {
     if (g_surface_view_state == surface_view_surface) toggle_surface_set();
-    load_project_structure();
-    StructureCreation& creation = structure_creation();
-    if (g_structure_loaded == flag_on) {
-        const CreationOutcome outcome = load_creation(model(), limits(), creation);
-        if (outcome.overflow) report_memory_overflow(outcome.overflow);
-        if (!outcome.done) return say(outcome.message);
-        say(outcome.message);
-    } else {
-        // A project without a structure file, or one closed since: start afresh but
-        // keep the type chosen last.
-        const int choice = creation.type_choice;
-        if (static_cast<std::size_t>(g_created_next_node) != creation.nodes.size() + 1) creation = StructureCreation{};
-        creation.elements.clear();
-        creation.type_choice = choice;
-    }
-    g_created_next_node = static_cast<int>(creation.nodes.size()) + 1;
-    show_node_panel();
+    const CreationOutcome outcome = begin_creation();
+    if (outcome.overflow) report_memory_overflow(outcome.overflow);
+    if (!outcome.message.empty()) say(outcome.message);
+    if (outcome.done) show_node_panel();
 }
 
 void end_rod_beam_creation() {
     if (g_creation_panel_open == flag_on) close_tool_panel();
-    const int choice = structure_creation().type_choice;
-    structure_creation() = StructureCreation{};
-    structure_creation().type_choice = choice;
-    if (g_element_types) g_element_types[0] = 0;
-}
-
-int reload_creation_tables() {
-    const CreationOutcome outcome = load_creation(model(), limits(), structure_creation());
-    if (outcome.overflow) report_memory_overflow(outcome.overflow);
-    return outcome.done ? 0 : 1;
+    end_creation_tables();
 }
 
 void cancel_rod_beam_creation() {
     if (g_creation_panel_open == flag_on) close_tool_panel();
     user_interface().show_main_window_again();
-    g_display_mode = display_shaded;
+    show_structure_shaded();
     redraw_main_view();
     say(in_language("Stab/Balken-Erstellung abgebrochen", "rod/beam creation terminated"));
 }

@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "formats/numbers.h"
-#include "formats/project_file_names.h"
-#include "vykorvane/model/display_state.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/project_state.h"
 #include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/structure/element_parameters.h"
 #include "vykorvane/structure/gui/cross_section_dialog.h"
+#include "vykorvane/structure/structure_commands.h"
 #include "vykorvane/view/gui/gl_area.h"
-#include "vykorvane/view/surface_model.h"
 #include "vykorvane/widgets/icon_label_box.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/panel_parts.h"
@@ -36,12 +31,6 @@ struct PageWidgets {
 };
 PageWidgets g_page;
 std::int32_t g_selected_from = 0, g_selected_to = 0;
-
-ElementParameterFiles files() {
-    ElementParameterFiles f;
-    f.project_file = project_file(file_name::element_parameters);
-    return f;
-}
 
 GtkWidget* scrolled(GtkWidget* view, int height) {
     GtkWidget* window = gtk_scrolled_window_new(nullptr, nullptr);
@@ -117,56 +106,45 @@ void show_rows(const std::vector<ElementParameterRange>& rows) {
     g_page.table_window = scrolled(view, 200);
     gtk_box_pack_start(GTK_BOX(g_page.content), g_page.table_window, FALSE, FALSE, 5);
     gtk_widget_show_all(g_page.table_window);
-    g_element_parameter_row_count = static_cast<int>(rows.size());
 }
 
-ElementRangeCheck range() {
-    const ElementRangeCheck check = check_element_range(
-        gtk_entry_get_text(GTK_ENTRY(g_page.from)), gtk_entry_get_text(GTK_ENTRY(g_page.to)),
-        gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_page.all)), g_element_types, g_element_count);
-    // The range check leaves its finding for the other pages that read the mixture.
-    if (check.mix_state != 0) g_element_mix_state = check.mix_state;
-    if (!check.ok && !check.message.empty()) say(check.message);
-    return check;
+std::string entry_text_of(GtkWidget* entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
+
+bool all_elements_chosen() { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(g_page.all)); }
+
+// A refusal with an empty message is a silent one (an empty entry).
+void say_unless_silent(const std::string& message) {
+    if (!message.empty()) say(message);
 }
 
 void on_go_clicked(GtkWidget*, gpointer) {
-    const ElementRangeCheck check = range();
-    if (!check.ok) return;
-    const std::int32_t type = g_element_types[check.from];
+    const ElementParameterRangeChoice choice =
+        choose_element_parameter_range(entry_text_of(g_page.from), entry_text_of(g_page.to), all_elements_chosen());
+    if (!choice.check.ok) return say_unless_silent(choice.check.message);
     char text[128];
     std::snprintf(
         text, sizeof text,
         in_language("Elementparameter fuer Element(e)von Typ Nr.%ld", "Parameters for element(s) of type nr.%ld"),
-        static_cast<long>(type));
+        static_cast<long>(choice.type));
     say(text);
-    const NeededValues needed = needed_values(type);
     for (int k = 0; k < element_parameter_value_count; ++k) {
         gtk_entry_set_text(GTK_ENTRY(g_page.values[k]), "--");
-        gtk_widget_set_sensitive(g_page.values[k], needed.value[k]);
+        gtk_widget_set_sensitive(g_page.values[k], choice.needed.value[k]);
     }
 }
 
 void on_add_clicked(GtkWidget*, gpointer) {
-    const ElementRangeCheck check = range();
-    if (!check.ok) return;
-    const NeededValues needed = needed_values(g_element_types[check.from]);
-    ElementParameterRange row;
-    row.first = check.from;
-    row.last = check.to;
-    for (int k = 0; k < element_parameter_value_count; ++k) {
-        if (!needed.value[k]) continue;
-        const std::string message = parameter_value_message(gtk_entry_get_text(GTK_ENTRY(g_page.values[k])),
-                                                            element_parameter_value_names[k], row.values[k]);
-        if (!message.empty()) return say(message);
-    }
-    const ElementParameterChange change = add_element_parameters(files(), row);
+    ElementParameterTexts values;
+    for (int k = 0; k < element_parameter_value_count; ++k)
+        values[static_cast<std::size_t>(k)] = entry_text_of(g_page.values[k]);
+    const ElementParameterChange change =
+        add_element_parameter_row(entry_text_of(g_page.from), entry_text_of(g_page.to), all_elements_chosen(), values);
     if (change.done) show_rows(change.rows);
-    say(change.message);
+    say_unless_silent(change.message);
 }
 
 void on_delete_clicked(GtkWidget*, gpointer) {
-    const ElementParameterChange change = delete_element_parameters(files(), g_selected_from, g_selected_to);
+    const ElementParameterChange change = delete_element_parameter_rows(g_selected_from, g_selected_to);
     if (change.done) {
         show_rows(change.rows);
         g_selected_from = g_selected_to = 0;
@@ -174,7 +152,7 @@ void on_delete_clicked(GtkWidget*, gpointer) {
     say(change.message);
 }
 
-void on_save_clicked(GtkWidget*, gpointer) { say(save_element_parameters(files()).message); }
+void on_save_clicked(GtkWidget*, gpointer) { say(save_element_parameter_rows().message); }
 
 void on_close_clicked(GtkWidget*, gpointer) {
     user_interface().push_status_text("");
@@ -277,8 +255,7 @@ void forget_page(GtkWidget*, gpointer) { g_page = PageWidgets{}; }
 GtkWidget* element_parameter_page() { return g_page.page; }
 
 void open_element_parameter_page(GtkWidget* notebook) {
-    const std::int32_t count = g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count;
-    if (no_parameters_needed(g_element_types, count))
+    if (!element_parameters_needed())
         return say(in_language("Keine Eingabedaten erforderlich", "No inputdata required"));
     user_interface().push_status_text("");
     if (g_page.page) {
@@ -300,11 +277,8 @@ void open_element_parameter_page(GtkWidget* notebook) {
     gtk_box_pack_start(GTK_BOX(g_page.content), gtk_hseparator_new(), FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(g_page.content), button_row(), FALSE, FALSE, 5);
     gtk_box_pack_start(GTK_BOX(g_page.content), gtk_hseparator_new(), FALSE, FALSE, 5);
-    // An edit copy left behind (a run that ended with the page open) belongs to no
-    // change of this page: the page starts from the project's file.
-    discard_element_parameters(files());
     std::string error;
-    show_rows(current_element_parameter_rows(files(), &error));
+    show_rows(start_element_parameter_editing(&error));
     if (!error.empty()) say(error);
 
     GtkWidget* outer = gtk_hbox_new(FALSE, 0);
@@ -325,9 +299,8 @@ void open_element_parameter_page(GtkWidget* notebook) {
 }
 
 void close_element_parameter_page() {
-    discard_element_parameters(files());
+    end_element_parameter_editing();
     g_selected_from = g_selected_to = 0;
-    g_element_parameter_row_count = 0;
     if (!g_page.page) return;
     const gint at = gtk_notebook_page_num(GTK_NOTEBOOK(g_page.notebook), g_page.page);
     if (at >= 0)

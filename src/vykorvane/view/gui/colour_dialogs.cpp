@@ -1,14 +1,15 @@
 #include "vykorvane/view/gui/colour_dialogs.h"
 
-#include "vykorvane/model/display_appearance.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/view/colour_schemes.h"
 #include "vykorvane/view/gui/gl_area.h"
+#include "vykorvane/view/view_state_commands.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/modal.h"
 
 #include <GL/gl.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -52,8 +53,9 @@ void show_colour_help() {
 GtkWidget* background_color_dialog() { return g_background_dialog; }
 
 void on_menu_background_color(GtkWidget* /*widget*/, gpointer /*data*/) {
-    g_background_gdk_color = to_gdk(g_background_color);
-    g_background_gdk_alpha = colour_to_16(g_background_color[3]);
+    const std::array<float, 4> background = background_colour();
+    g_background_gdk_color = to_gdk(background.data());
+    g_background_gdk_alpha = colour_to_16(background[3]);
     if (g_background_dialog) gtk_widget_destroy(g_background_dialog);
     GtkWidget* dialog = gtk_color_selection_dialog_new(in_language("Farbe wechseln", "Change color"));
     track_widget(dialog, &g_background_dialog);
@@ -80,8 +82,10 @@ void on_background_color_response(GtkDialog* dialog, gint response, gpointer /*d
         GtkColorSelection* selection = GTK_COLOR_SELECTION(GTK_COLOR_SELECTION_DIALOG(dialog)->colorsel);
         gtk_color_selection_get_current_color(selection, &g_background_gdk_color);
         g_background_gdk_alpha = gtk_color_selection_get_current_alpha(selection);
-        from_gdk(g_background_gdk_color, g_background_color);
-        g_background_color[3] = colour_from_16(g_background_gdk_alpha);
+        std::array<float, 4> background{};
+        from_gdk(g_background_gdk_color, background.data());
+        background[3] = colour_from_16(g_background_gdk_alpha);
+        set_background_colour(background);
     }
     gtk_widget_destroy(GTK_WIDGET(dialog));
 }
@@ -144,9 +148,9 @@ void on_menu_legend_colors(GtkWidget* /*widget*/, gpointer /*data*/) {
             gtk_color_button_get_color(GTK_COLOR_BUTTON(button), &gdk);
             from_gdk(gdk, colour);
         }
-        const int scheme = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
-        if (scheme >= 1 && scheme <= 3) apply_colour_scheme(static_cast<ColourScheme>(scheme), colours);
-        store_system_colours(colours);
+        const int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+        const ColourScheme scheme = active >= 1 && active <= 3 ? static_cast<ColourScheme>(active) : ColourScheme::none;
+        take_system_colours(colours, scheme);
     }
     gtk_widget_destroy(dialog);
     redraw_main_view();

@@ -3,14 +3,9 @@
 // shortcuts that act when a letter follows the right Alt key (AltGr).
 #pragma once
 
+#include "vykorvane/view/view_state_commands.h"
+
 #include <gtk/gtk.h>
-
-// 1 after AltGr went down, until the first shortcut letter or any key release.
-extern int g_altgr_armed;
-
-// Translation of the auxiliary GL views, moved by the zoom box.
-extern double g_aux_view_shift_x;
-extern double g_aux_view_shift_y;
 
 // Commands of the keyboard that other parts of the program provide; each is called
 // only when set. The selection popup (F6 or the dead circumflex) and the colour-scale

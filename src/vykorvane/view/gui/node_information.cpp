@@ -1,13 +1,9 @@
 #include "vykorvane/view/gui/node_information.h"
 
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/display_state.h"
-#include "vykorvane/model/state_flags.h"
-#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/view/gui/gl_area.h"
-#include "vykorvane/view/gui/view_commands.h"
+#include "vykorvane/view/view_state_commands.h"
 #include "vykorvane/widgets/icon_label_box.h"
 
 #include <algorithm>
@@ -15,7 +11,6 @@
 #include <clocale>
 
 GtkWidget* g_tool_panel_place = nullptr;
-int g_node_info_shown = flag_off;
 
 namespace {
 
@@ -32,14 +27,9 @@ std::string number_text(const char* format, double value) {
     return text;
 }
 
-void clear_node_selection() {
-    if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
-}
-
 void set_pick_nodes_check(bool active) {
-    g_label_menu_guard = flag_on;
+    const MenuGroupUpdate update(ViewMenuGroup::labels);
     user_interface().set_menu_check(MenuCheck::label_pick_nodes, active);
-    g_label_menu_guard = flag_off;
 }
 
 // Builds the panel with `rows` and packs it into the tool-panel place.
@@ -104,12 +94,9 @@ void show_main_window() {
 
 std::vector<std::vector<std::string>> node_info_rows() {
     std::vector<std::vector<std::string>> rows;
-    if (!fits_limit(g_node_count, allocated_limits().MAXK)) report_memory_overflow(1);
-    for (std::int32_t n = 1; n <= g_node_count; ++n) {
-        if (!g_node_picked || g_node_picked[n - 1] == 0) continue;
-        rows.push_back({std::to_string(n), number_text("%lg", g_node_x[n]), number_text("%lg", g_node_y[n]),
-                        number_text("%lg", g_node_z[n])});
-    }
+    for (const NodePosition& p : selected_node_positions())
+        rows.push_back(
+            {std::to_string(p.number), number_text("%lg", p.x), number_text("%lg", p.y), number_text("%lg", p.z)});
     rows.push_back({});
     return rows;
 }
@@ -117,40 +104,35 @@ std::vector<std::vector<std::string>> node_info_rows() {
 GtkWidget* node_info_tree_view() { return g_node_info_tree; }
 
 void remove_node_info_panel() {
-    if (g_node_info_shown != flag_on && !g_node_info_panel) return;
+    if (!node_information_shown() && !g_node_info_panel) return;
     take_panel_away();
-    g_node_info_shown = flag_off;
+    node_information_removed();
 }
 
 void on_menu_label_pick_nodes(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_label_menu_guard == flag_on) return;
-    if (g_node_info_shown == flag_on) {
+    if (menu_group_busy(ViewMenuGroup::labels)) return;
+    if (node_information_shown()) {
         take_panel_away();
-        clear_node_selection();
-        g_display_mode = display_hidden_line;
-        g_pick_mesh_wireframe = flag_off;
-        g_node_info_shown = flag_off;
+        leave_node_picking();
         set_pick_nodes_check(false);
         user_interface().push_status_text("");
         // The GL area grows back into the panel's room and its configure handler redraws.
         return;
     }
-    g_label_menu_guard = flag_on;
-    for (MenuCheck item :
-         {MenuCheck::label_nodes, MenuCheck::label_elements, MenuCheck::label_all, MenuCheck::no_labels})
-        user_interface().set_menu_check(item, false);
-    user_interface().set_menu_check(MenuCheck::label_pick_nodes, true);
-    g_label_menu_guard = flag_off;
-    g_label_saved_display_mode = g_display_mode;
+    {
+        const MenuGroupUpdate update(ViewMenuGroup::labels);
+        for (MenuCheck item :
+             {MenuCheck::label_nodes, MenuCheck::label_elements, MenuCheck::label_all, MenuCheck::no_labels})
+            user_interface().set_menu_check(item, false);
+        user_interface().set_menu_check(MenuCheck::label_pick_nodes, true);
+    }
+    open_node_information();
     user_interface().push_status_text(
         in_language("Knoten informationen anzeigen -> durch picken", "show nodes information -> through picking"));
-    clear_node_selection();
     // Only one tool panel at a time: a panel left from an earlier opening goes first.
     take_panel_away();
     build_panel({{}}, false);
     show_main_window();
-    g_node_info_shown = flag_on;
-    g_display_mode = display_picking;
     redraw_main_view();
 }
 
@@ -159,15 +141,14 @@ void show_node_info_list() {
     user_interface().push_status_text(in_language("Knoten Informationen anzeigen", "Show nodes information"));
     build_panel(node_info_rows(), true);
     show_main_window();
-    g_display_mode = display_picking;
+    set_display_mode(display_picking);
     redraw_main_view();
 }
 
 void on_node_info_show_clicked(GtkWidget* /*widget*/, gpointer /*data*/) { show_node_info_list(); }
 
 void on_node_info_clear_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (!fits_limit(g_node_count, allocated_limits().MAXK)) report_memory_overflow(1);
-    clear_node_selection();
+    clear_picked_nodes();
     user_interface().push_status_text(in_language("selektierte Knoten abgewaehlt", "selected nodes set free"));
     redraw_main_view();
     show_node_info_list();
@@ -176,11 +157,7 @@ void on_node_info_clear_clicked(GtkWidget* /*widget*/, gpointer /*data*/) {
 void on_node_info_close(GtkWidget* /*widget*/, gpointer /*data*/) {
     take_panel_away();
     set_pick_nodes_check(false);
-    if (!fits_limit(g_node_count, allocated_limits().MAXK)) report_memory_overflow(1);
-    clear_node_selection();
-    g_display_mode = display_hidden_line;
-    g_pick_mesh_wireframe = flag_off;
-    g_node_info_shown = flag_off;
+    close_node_picking();
     user_interface().push_status_text(" ");
     redraw_main_view();
     show_main_window();

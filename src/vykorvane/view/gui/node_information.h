@@ -4,6 +4,8 @@
 // picking display.
 #pragma once
 
+#include "vykorvane/view/view_state_commands.h"
+
 #include <gtk/gtk.h>
 
 #include <string>
@@ -12,8 +14,6 @@
 // The place of the tool panels below the GL area; the shell sets it when it builds the
 // main window.
 extern GtkWidget* g_tool_panel_place;
-// 1 while the node-information panel is shown.
-extern int g_node_info_shown;
 
 // The rows the list shows for the current selection: number ("%ld") and x, y, z
 // ("%lg") of every selected node in ascending order, then one empty row.

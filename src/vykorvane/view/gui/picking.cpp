@@ -19,6 +19,7 @@
 #include "vykorvane/view/pick_hits.h"
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
+#include "vykorvane/view/view_state_commands.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -26,16 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-std::int32_t g_nearest_hit_node = 0;
-std::vector<std::int32_t> g_hit_names;
-std::int32_t g_hit_name_count = 0;
-std::int32_t g_box_degenerate = flag_off;
-std::int32_t g_pick_x = 0;
-std::int32_t g_pick_y = 0;
-int g_pick_add = flag_off;
-int g_pick_remove = flag_off;
-double g_zoom_box_corners[4] = {0.0, 0.0, 0.0, 0.0};
 void (*g_redraw_second_view)() = nullptr;
 PassMatrices g_main_view_pass;
 PassMatrices g_temperature_view_pass;
@@ -125,16 +118,10 @@ int draw_pick_targets(int selection) {
         glLoadIdentity();
         GLint viewport[4];
         std::copy(pass.viewport, pass.viewport + 4, viewport);
-        if (g_mouse_drag_state == drag_moving) {
-            const PickBox box = box_pick_region(g_pointer_x, g_pointer_y, g_pick_x, g_pick_y);
-            g_box_degenerate = box.width == 0 || box.height == 0 ? flag_on : flag_off;
-            // A box without area picks nothing; it is not handed on, since a pick
-            // region without area would leave the whole view as the region.
-            if (g_box_degenerate == flag_off)
-                gluPickMatrix(box.centre_x, viewport[3] - box.centre_y, box.width, box.height, viewport);
-        } else {
-            gluPickMatrix(g_pick_x, viewport[3] - g_pick_y, size, size, viewport);
-        }
+        // A box without area gives no region: a pick region without area would leave
+        // the whole view as the region.
+        if (const std::optional<PickRegion> region = pick_region(size))
+            gluPickMatrix(region->centre_x, viewport[3] - region->centre_y, region->width, region->height, viewport);
         glMultMatrixd(pass.projection);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
@@ -179,33 +166,13 @@ int draw_pick_targets(int selection) {
 }
 
 int process_pick_hits() {
-    g_hit_name_count = 0;
-    g_hit_names.clear();
     const GLint records = glRenderMode(GL_RENDER);
     glFinish();
-    const bool box = g_mouse_drag_state == drag_moving;
-    if (box && g_box_degenerate != flag_on && !fits_limit(g_node_count, allocated_limits().MAXK))
-        report_memory_overflow(1);
-    PickPass pass;
-    pass.box = box;
-    pass.degenerate = g_box_degenerate == flag_on;
-    pass.add = g_pick_add == flag_on;
-    pass.remove = g_pick_remove == flag_on;
-    pass.surface_view = g_surface_view_state == surface_view_surface;
-    pass.surface_nodes = g_surface_node_list;
-    pass.surface_node_count = g_surface_node_count;
-    pass.elements = {g_element_count, g_element_types, g_connectivity_start, g_connectivity};
-    PickResult result =
-        process_pick_hits(g_select_buffer.data(), records, g_select_buffer.size(), pass, g_node_picked, g_node_count);
-    if (result.overflow) return -1;
-    if (result.nearest >= 0) g_nearest_hit_node = result.nearest;
-    g_hit_names = std::move(result.names);
-    g_hit_name_count = static_cast<std::int32_t>(g_hit_names.size());
-    return 0;
+    return apply_pick_hits(g_select_buffer.data(), records, g_select_buffer.size());
 }
 
 int toggle_picked_node() {
-    if (g_hit_name_count != 0) toggle_node_by_name(g_node_picked, g_node_count, g_nearest_hit_node);
+    toggle_nearest_hit();
     redraw_main_view();
     if (g_redraw_second_view) g_redraw_second_view();
     return 0;
@@ -225,9 +192,7 @@ void record_pass_matrices(PassMatrices& pass) {
 
 int pick_nodes_in(const PassMatrices& pass) {
     if (!pass.recorded) {
-        // Nothing drawn, nothing hit.
-        g_hit_names.clear();
-        g_hit_name_count = 0;
+        forget_pick_hits();
     } else {
         g_picked_pass = &pass;
         // Every node is drawn once per element that holds it, so a box over a large
@@ -245,7 +210,7 @@ int pick_nodes_in(const PassMatrices& pass) {
         }
         g_picked_pass = &g_main_view_pass;
     }
-    if (g_mouse_drag_state != drag_moving) toggle_picked_node();
+    if (!pointer_drag_moving()) toggle_picked_node();
     return 0;
 }
 
@@ -296,8 +261,7 @@ int draw_selection_box(double pointer_x, double pointer_y) {
 }
 
 int pick_selection_box(double pointer_x, double pointer_y) {
-    g_pick_x = static_cast<std::int32_t>(g_drag_start_x);
-    g_pick_y = static_cast<std::int32_t>(g_drag_start_y);
+    start_box_pick();
     pick_nodes();
     // A camera drag that follows must not jump.
     set_trackball_anchor(pointer_x, pointer_y);
@@ -308,9 +272,6 @@ int draw_zoom_box(double pointer_x, double pointer_y) {
     double sx = 0, sy = 0, ex = 0, ey = 0;
     rubber_band_corners(pointer_x, pointer_y, sx, sy, ex, ey);
     draw_rubber_band(sx, sy, ex, ey);
-    g_zoom_box_corners[0] = std::max(sx, ex);
-    g_zoom_box_corners[1] = std::min(sx, ex);
-    g_zoom_box_corners[2] = std::min(sy, ey);
-    g_zoom_box_corners[3] = std::max(sy, ey);
+    record_zoom_box(sx, sy, ex, ey);
     return 0;
 }

@@ -4,18 +4,11 @@
 // display (display mode 139).
 #pragma once
 
+#include "vykorvane/view/view_state_commands.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-extern std::int32_t g_nearest_hit_node;        // name of the nearest hit of the last click pass
-extern std::vector<std::int32_t> g_hit_names;  // distinct names of the last pass, ascending
-extern std::int32_t g_hit_name_count;
-extern std::int32_t g_box_degenerate;    // 1 when the last box had no width or no height
-extern std::int32_t g_pick_x, g_pick_y;  // click position or box start, whole pixels
-extern int g_pick_add;                   // the box adds to the selection
-extern int g_pick_remove;                // the box removes from the selection
-extern double g_zoom_box_corners[4];     // x right, x left, y lower, y upper (view units)
 
 // Called after a click toggled a node, so a second view of the model can follow;
 // empty until the second view sets it.

@@ -1,32 +1,17 @@
 #include "vykorvane/view/gui/selection_popup.h"
-#include "formats/element_types.h"
 
-#include "vykorvane/model/environment_settings.h"
 #include "vykorvane/model/language.h"
-#include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/options_settings.h"
-#include "vykorvane/model/project_state.h"
-#include "vykorvane/model/display_state.h"
-#include "vykorvane/model/state_flags.h"
-#include "vykorvane/model/structure_loading.h"
 #include "vykorvane/model/user_interface.h"
-#include "vykorvane/widgets/modal.h"
-#include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
-#include "vykorvane/view/node_string_search.h"
-#include "vykorvane/view/projection.h"
-#include "vykorvane/view/surface_adjacency.h"
-#include "vykorvane/view/surface_model.h"
-#include "vykorvane/widgets/status_bars.h"
+#include "vykorvane/view/view_state_commands.h"
 #include "vykorvane/widgets/dialog_support.h"
 #include "vykorvane/widgets/entry_numbers.h"
+#include "vykorvane/widgets/modal.h"
 
 #include <algorithm>
-#include <vector>
 #include <string>
-
-int g_element_selection_active = flag_off;
-int (*g_select_surface_nodes_by_angle)(double angle) = nullptr;
+#include <vector>
 
 namespace {
 
@@ -36,19 +21,9 @@ void status(const char* german, const char* english) {
     user_interface().push_status_text(in_language(german, english));
 }
 
-void guard_counts() {
-    const DimensionLimits& limits = allocated_limits();
-    if (!fits_limit(g_node_count, limits.MAXK)) report_memory_overflow(1);
-    if (!fits_limit(g_element_count, limits.MAXE)) report_memory_overflow(2);
-}
-
-void clear_nodes() { std::fill(g_node_picked, g_node_picked + std::max(g_node_count, 0), 0); }
-void clear_elements() { std::fill(g_element_selected, g_element_selected + std::max(g_element_count, 0), 0); }
-
 void set_label_item(MenuCheck item, bool active) {
-    g_label_menu_guard = flag_on;
+    const MenuGroupUpdate update(ViewMenuGroup::labels);
     user_interface().set_menu_check(item, active);
-    g_label_menu_guard = flag_off;
 }
 
 // Item handlers take the menu item; the actions themselves take nothing.
@@ -83,23 +58,7 @@ const ItemAction actions[] = {
     {"Label elements", G_CALLBACK(on_item<on_popup_label_elements>)},
 };
 
-int first_element_type() { return g_element_count >= 1 ? g_element_types[1] : 0; }
-
 }  // namespace
-
-SelectionModel current_selection_model() {
-    SelectionModel m;
-    m.element_types = g_element_types;
-    m.connectivity_start = g_connectivity_start;
-    m.connectivity = g_connectivity;
-    m.element_count = g_element_count;
-    m.alt_element_count = g_alt_element_count;
-    m.node_count = g_node_count;
-    m.mid_side_nodes = g_flag_nodepick == flag_on;
-    m.node_picked = g_node_picked;
-    m.element_selected = g_element_selected;
-    return m;
-}
 
 GtkWidget* selection_popup_menu() { return g_selection_popup; }
 
@@ -107,12 +66,11 @@ int show_selection_popup(GdkEventKey* event) {
     if (g_selection_popup) gtk_widget_destroy(g_selection_popup);
     g_selection_popup = gtk_menu_new();
     g_signal_connect(G_OBJECT(g_selection_popup), "destroy", G_CALLBACK(gtk_widget_destroyed), &g_selection_popup);
+    const SelectionPopupState state = selection_popup_state();
     const std::vector<std::string> english =
-        selection_popup_items(first_element_type(), g_surface_view_state == surface_view_surface,
-                              g_element_selection_active == flag_on, false);
-    const std::vector<std::string> shown =
-        selection_popup_items(first_element_type(), g_surface_view_state == surface_view_surface,
-                              g_element_selection_active == flag_on, is_german());
+        selection_popup_items(state.first_element_type, state.surface_view, state.element_selection_active, false);
+    const std::vector<std::string> shown = selection_popup_items(state.first_element_type, state.surface_view,
+                                                                 state.element_selection_active, is_german());
     for (std::size_t k = 0; k < shown.size(); ++k) {
         if (shown[k] == "-") {
             gtk_menu_shell_append(GTK_MENU_SHELL(g_selection_popup), gtk_separator_menu_item_new());
@@ -126,10 +84,10 @@ int show_selection_popup(GdkEventKey* event) {
         if (check) {
             item = gtk_check_menu_item_new_with_label(shown[k].c_str());
             bool active = false;
-            if (name == "Maske: Select elements") active = g_bad_element_filter == element_filter_marked_hidden;
-            if (name == "Maske: Not selected elements") active = g_bad_element_filter == element_filter_only_marked;
-            if (name == "Label nodes") active = g_label_mode == label_nodes;
-            if (name == "Label elements") active = g_label_mode == label_elements;
+            if (name == "Maske: Select elements") active = state.marked_hidden;
+            if (name == "Maske: Not selected elements") active = state.only_marked;
+            if (name == "Label nodes") active = state.node_labels;
+            if (name == "Label elements") active = state.element_labels;
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), active);
             if (active && name == "Label nodes") set_label_item(MenuCheck::label_nodes, true);
             if (active && name == "Label elements") set_label_item(MenuCheck::label_elements, true);
@@ -143,118 +101,70 @@ int show_selection_popup(GdkEventKey* event) {
     gtk_widget_show_all(g_selection_popup);
     gtk_menu_popup(GTK_MENU(g_selection_popup), nullptr, nullptr, nullptr, nullptr, 0,
                    event ? event->time : GDK_CURRENT_TIME);
-    g_mouse_drag_state = drag_idle;
+    end_pointer_drag();
     return 0;
 }
 
 int on_popup_deselect_nodes() {
-    guard_counts();
-    g_legend_selected_forces = 0;
-    clear_nodes();
+    deselect_nodes();
     status("Selektion bereinigt", "cleaned selection");
     redraw_main_view();
     return 0;
 }
 
 int on_popup_deselect_elements() {
-    guard_counts();
-    clear_elements();
+    deselect_elements();
     status("Selektion bereinigt", "cleaned selection");
-    g_element_selection_active = flag_off;
     redraw_main_view();
     return 0;
 }
 
 int on_popup_deselect_all() {
-    guard_counts();
-    g_legend_selected_forces = 0;
-    clear_nodes();
-    clear_elements();
+    deselect_all();
     status("Selektion bereinigt", "cleaned selection");
     redraw_main_view();
     return 0;
 }
 
 int mark_elements_rule_a() {
-    guard_counts();
-    SelectionModel m = current_selection_model();
-    mark_elements_by_rule_a(m);
-    g_element_selection_active = flag_on;
+    mark_elements(ElementRule::a);
     redraw_main_view();
     return 0;
 }
 
 int mark_elements_rule_b() {
-    guard_counts();
-    SelectionModel m = current_selection_model();
-    mark_elements_by_rule_b(m);
-    g_element_selection_active = flag_on;
+    mark_elements(ElementRule::b);
     redraw_main_view();
     return 0;
 }
 
 int mark_elements_rule_c() {
-    guard_counts();
-    SelectionModel m = current_selection_model();
-    mark_elements_by_rule_c(m);
-    g_element_selection_active = flag_on;
+    mark_elements(ElementRule::c);
     redraw_main_view();
     return 0;
 }
 
 int grow_nodes_rule_a() {
-    guard_counts();
-    SelectionModel m = current_selection_model();
-    grow_nodes_by_rule_a(m);
+    grow_node_selection(false);
     return 0;
 }
 
+// Every surface face of a marked solid element's owner: when one of its corners is
+// selected, all of them become selected; then the marks go.
 int grow_nodes_rule_b() {
-    grow_nodes_rule_a();
-    // Every surface face of a marked solid element's owner: when one of its corners is
-    // selected, all of them become selected (one pass in element and face order).
-    for (std::int32_t e = 1; e <= g_element_count; ++e) {
-        if (g_element_selected[e - 1] == 0 || !is_solid_type(g_element_types[e])) continue;
-        const int corners = element_family(g_element_types[e]) == ElementFamily::tetrahedron ? 3 : 4;
-        const std::int32_t owner = g_surface_view_state == surface_view_surface ? g_surface_face_elements[e - 1] : e;
-        for (std::int32_t f = 0; f < g_surface_face_count; ++f) {
-            if (g_surface_face_elements[f] != owner) continue;
-            const SurfaceFace& face = g_surface_faces[f];
-            bool any = false;
-            for (int k = 0; k < corners; ++k) {
-                const std::int32_t n = face.node[k];
-                any = any || (n >= 1 && n <= g_node_count && g_node_picked[n - 1] == 1);
-            }
-            if (!any) continue;
-            for (int k = 0; k < corners; ++k) {
-                const std::int32_t n = face.node[k];
-                if (n >= 1 && n <= g_node_count) g_node_picked[n - 1] = 1;
-            }
-        }
-    }
-    clear_elements();
+    grow_node_selection(true);
     return 0;
 }
 
 int on_popup_choose_surface_nodes() {
-    guard_counts();
-    clear_nodes();
-    for (std::int32_t k = 0; k < g_surface_node_count; ++k) {
-        const std::int32_t n = g_surface_node_list[k];
-        if (n >= 1 && n <= g_node_count) g_node_picked[n - 1] = 1;
-    }
+    choose_all_surface_nodes();
     status("alle Oberflaechenknoten waehlen", "alle surfacenodes selected");
     redraw_main_view();
     return 0;
 }
 
 int on_popup_nodes_onto_surface() {
-    if (g_constraints_started == flag_off) {
-        // The per-node face lists belong to the surface set that stands.
-        clear_node_face_adjacency();
-        build_node_face_adjacency();
-        g_constraints_started = flag_on;
-    }
+    prepare_surface_search();
     GtkWidget* dialog =
         gtk_dialog_new_with_buttons(in_language("Winkel", "Angle"), nullptr, GTK_DIALOG_MODAL, GTK_STOCK_OK,
                                     GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
@@ -270,11 +180,10 @@ int on_popup_nodes_onto_surface() {
     gtk_widget_show_all(dialog);
     if (run_modal_dialog(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
         double angle = 0.0;
-        if (parse_whole_number_text(gtk_entry_get_text(GTK_ENTRY(entry)), angle)) {
-            if (g_select_surface_nodes_by_angle) g_select_surface_nodes_by_angle(angle);
-        } else {
+        if (parse_whole_number_text(gtk_entry_get_text(GTK_ENTRY(entry)), angle))
+            select_surface_nodes_at_angle(angle);
+        else
             user_interface().push_status_text(number_entry_message("", in_language("Winkel", "Angle")).c_str());
-        }
         user_interface().show_main_window();
         redraw_main_view();
     }
@@ -283,90 +192,45 @@ int on_popup_nodes_onto_surface() {
 }
 
 int on_popup_node_labels_to_picking() {
-    guard_counts();
-    select_number_range(g_node_picked, g_node_count, g_node_label_first, g_node_label_last);
-    g_display_mode = display_picking;
+    pick_label_range(false);
     redraw_main_view();
     return 0;
 }
 
 int on_popup_element_labels_to_picking() {
-    guard_counts();
-    select_number_range(g_element_selected, g_element_count, g_element_label_first, g_element_label_last);
-    g_display_mode = display_picking;
+    pick_label_range(true);
     redraw_main_view();
     return 0;
 }
 
 int on_popup_mask_selected() {
-    g_bad_element_filter =
-        g_bad_element_filter != element_filter_marked_hidden ? element_filter_marked_hidden : element_filter_off;
+    toggle_element_mask(true);
     redraw_main_view();
     return 0;
 }
 
 int on_popup_mask_unselected() {
-    g_bad_element_filter =
-        g_bad_element_filter == element_filter_only_marked ? element_filter_off : element_filter_only_marked;
+    toggle_element_mask(false);
     redraw_main_view();
     return 0;
 }
 
 int on_popup_label_nodes() {
-    if (g_label_mode == label_none || g_label_mode == label_elements) {
-        g_label_mode = label_nodes;
-        g_display_mode = display_wire_frame;
-        g_node_label_first = g_node_label_last = 0;
-        set_label_item(MenuCheck::label_nodes, true);
-    } else {
-        g_label_mode = label_none;
-        set_label_item(MenuCheck::label_nodes, false);
-    }
+    set_label_item(MenuCheck::label_nodes, toggle_popup_node_labels());
     redraw_main_view();
     return 0;
 }
 
 int on_popup_label_elements() {
-    if (g_label_mode == label_none || g_label_mode == label_nodes) {
-        g_label_mode = label_elements;
-        g_display_mode = display_wire_frame;
-        g_element_label_first = g_element_label_last = 0;
-        set_label_item(MenuCheck::label_elements, true);
-    } else {
-        g_element_label_first = 1;
-        g_element_label_last = g_surface_view_state == surface_view_surface ? g_alt_element_count : g_element_count;
-        g_label_mode = label_none;
-        set_label_item(MenuCheck::label_elements, false);
-    }
+    set_label_item(MenuCheck::label_elements, toggle_popup_element_labels());
     redraw_main_view();
     return 0;
 }
 
 namespace {
 
-NodeStringState g_node_string;
-
-NodeStringModel current_node_string_model() {
-    NodeStringModel m;
-    m.selection = current_selection_model();
-    m.x = g_node_x;
-    m.y = g_node_y;
-    m.z = g_node_z;
-    m.node_marks = g_node_marks;
-    m.surface_faces = g_surface_faces;
-    m.surface_face_owners = g_surface_face_elements;
-    m.surface_face_count = g_surface_face_count;
-    m.surface_view = g_surface_view_state == surface_view_surface;
-    m.status = [](const char* german, const char* english) { status(german, english); };
-    return m;
-}
-
 int run_node_string(bool change) {
-    guard_counts();
-    NodeStringModel m = current_node_string_model();
-    const int result = change ? node_string_change(m, g_node_string) : node_string_start(m, g_node_string);
-    // Every step runs element rule A.
-    g_element_selection_active = flag_on;
+    const int result = trace_node_string(change, status);
     redraw_main_view();
     return result;
 }

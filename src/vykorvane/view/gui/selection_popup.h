@@ -5,25 +5,14 @@
 #pragma once
 
 #include "vykorvane/view/selection_rules.h"
+#include "vykorvane/view/view_state_commands.h"
 
 #include <gtk/gtk.h>
-
-// 1 once an element rule ran; the popup then offers the two mask items.
-extern int g_element_selection_active;
-
-// The search of "Nodes onto a surface ..." belongs to the conditions
-// (select_surface_nodes_by_angle in conditions/node_selection.h); the shell installs it,
-// so the view does not depend on them. Called only when set: without it the item asks
-// for the angle and redraws, selecting nothing.
-extern int (*g_select_surface_nodes_by_angle)(double angle);
 
 // Builds the popup anew for the model as it is now and pops it up at the pointer.
 int show_selection_popup(GdkEventKey* event);
 // The menu of the last popup, or nullptr.
 GtkWidget* selection_popup_menu();
-
-// The selection channels of the model in memory, for the rules.
-SelectionModel current_selection_model();
 
 int on_popup_deselect_nodes();
 int on_popup_deselect_elements();

@@ -1,13 +1,13 @@
-#include "vykorvane/model/state_flags.h"
 #include "vykorvane/view/gui/tool_panel_place.h"
 
-int g_tool_panel_open = flag_off;
+#include "vykorvane/model/state_flags.h"
+#include "vykorvane/view/view_state_commands.h"
 
 namespace {
 
 ToolPanelPlace g_place;
 GtkWidget* g_panel = nullptr;
-GtkWidget* g_scroller = nullptr;  // around g_panel, in the place
+GtkWidget* g_panel_scroller = nullptr;  // around g_panel, in the place
 int* g_panel_flag = nullptr;
 bool g_preprocessor_hidden = false;
 bool g_gives_way = false;
@@ -15,9 +15,9 @@ bool g_gives_way = false;
 void on_tool_panel_destroyed(GtkWidget*, gpointer) {
     // Whoever destroys the panel takes its scroller along (a no-op while the scroller
     // itself is being destroyed with the window).
-    if (g_scroller) gtk_widget_destroy(g_scroller);
+    if (g_panel_scroller) gtk_widget_destroy(g_panel_scroller);
     g_panel = nullptr;
-    g_tool_panel_open = flag_off;
+    set_tool_panel_open(false);
     if (g_panel_flag) *g_panel_flag = 0;
     g_panel_flag = nullptr;
     g_gives_way = false;
@@ -37,13 +37,13 @@ GtkWidget* open_tool_panel(int* own_flag, bool hide_preprocessor) {
     // parameters) scrolls sideways inside it: the place asks the window for no width of
     // its own, so the window keeps its size and the side panel beside the view stays in
     // sight. The panel's height is asked for whole.
-    g_scroller = gtk_scrolled_window_new(nullptr, nullptr);
-    g_object_add_weak_pointer(G_OBJECT(g_scroller), reinterpret_cast<gpointer*>(&g_scroller));
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(g_scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_NEVER);
-    gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(g_scroller), g_panel);
-    gtk_viewport_set_shadow_type(GTK_VIEWPORT(gtk_bin_get_child(GTK_BIN(g_scroller))), GTK_SHADOW_NONE);
-    gtk_box_pack_start(GTK_BOX(g_place.box), g_scroller, FALSE, FALSE, 3);
-    g_tool_panel_open = flag_on;
+    g_panel_scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    g_object_add_weak_pointer(G_OBJECT(g_panel_scroller), reinterpret_cast<gpointer*>(&g_panel_scroller));
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(g_panel_scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_NEVER);
+    gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(g_panel_scroller), g_panel);
+    gtk_viewport_set_shadow_type(GTK_VIEWPORT(gtk_bin_get_child(GTK_BIN(g_panel_scroller))), GTK_SHADOW_NONE);
+    gtk_box_pack_start(GTK_BOX(g_place.box), g_panel_scroller, FALSE, FALSE, 3);
+    set_tool_panel_open(true);
     g_panel_flag = own_flag;
     if (own_flag) *own_flag = 1;
     return g_panel;

@@ -3,10 +3,9 @@
 // that hide and bring back its Preprocessor side panel when it builds the window.
 #pragma once
 
-#include <gtk/gtk.h>
+#include "vykorvane/view/view_state_commands.h"
 
-// 1 while a tool panel stands in the place.
-extern int g_tool_panel_open;
+#include <gtk/gtk.h>
 
 struct ToolPanelPlace {
     GtkWidget* box = nullptr;                        // the box of the main view and its tool panel

@@ -1,45 +1,27 @@
 #include "vykorvane/view/gui/view_commands.h"
 
-#include "vykorvane/model/model_arrays.h"
-#include "vykorvane/model/project_paths.h"
-#include "vykorvane/model/state_flags.h"
-#include "vykorvane/model/structure_loading.h"
-#include "vykorvane/model/user_interface.h"
-#include "vykorvane/view/camera.h"
-#include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/model/display_state.h"
-#include "vykorvane/view/element_drawing_rules.h"
+#include "vykorvane/model/user_interface.h"
+#include "vykorvane/view/condition_symbol_rules.h"
 #include "vykorvane/view/gui/gl_area.h"
 #include "vykorvane/view/gui/node_information.h"
-#include "vykorvane/view/surface_model.h"
-
-#include <algorithm>
-
-int g_axis_triad_shown = triad_shown;
-int g_post_mesh_overlay = post_mesh_on;
-int g_deflected_on = flag_off;
-int g_post_mesh_off = flag_off;
-int g_pick_mesh_wireframe = flag_off;
-int g_label_saved_display_mode = no_display_mode_saved;
+#include "vykorvane/view/view_state_commands.h"
 
 int reset_zoom() {
-    g_zoom_scale = 1.0;
-    reset_camera();
+    reset_view_zoom();
     redraw_main_view();
     return 0;
 }
 
 int toggle_surface_set() {
-    const int result = switch_surface_set();
-    if (result == surface_switch_swapped) g_view_draw_state = view_model_loaded;
-    if (result != surface_switch_nothing) redraw_main_view();
+    if (switch_drawn_surface_set()) redraw_main_view();
     return 0;
 }
 
 namespace {
 
 void show_display_mode(int mode) {
-    g_display_mode = mode;
+    set_display_mode(mode);
     redraw_main_view();
 }
 
@@ -64,19 +46,20 @@ const ResultItem result_items[] = {
 };
 
 void choose_result(int mode) {
-    if (g_result_menu_guard == flag_on) return;
-    g_result_menu_guard = flag_on;
+    if (menu_group_busy(ViewMenuGroup::results)) return;
+    const MenuGroupUpdate update(ViewMenuGroup::results);
     // A result is shown only once it is read: zeros must never pass for results. When
     // it cannot be read the reader has said why, and the display stays as it was.
-    if (g_result_reading_hooks.load_result_for_display && g_result_reading_hooks.load_result_for_display(mode)) {
-        g_display_mode = mode;
+    const bool loaded =
+        g_result_reading_hooks.load_result_for_display && g_result_reading_hooks.load_result_for_display(mode);
+    const int shown = show_result_mode(mode, loaded);
+    if (loaded) {
         for (const ResultItem& r : result_items)
             if (r.mode != mode) user_interface().set_menu_check(r.item, false);
     } else {
-        for (const ResultItem& r : result_items) user_interface().set_menu_check(r.item, r.mode == g_display_mode);
+        for (const ResultItem& r : result_items) user_interface().set_menu_check(r.item, r.mode == shown);
     }
     redraw_main_view();
-    g_result_menu_guard = flag_off;
 }
 
 void set_check(MenuCheck item, bool active) { user_interface().set_menu_check(item, active); }
@@ -103,22 +86,20 @@ const FilterItem filter_items[] = {
 };
 
 void choose_filter(int filter) {
-    if (g_constraint_menu_guard == flag_on) return;
-    g_constraint_menu_guard = flag_on;
-    for (const FilterItem& f : filter_items)
-        if (f.filter != filter) set_check(f.item, false);
-    g_constraint_menu_guard = flag_off;
-    g_constraint_filter = filter;
+    if (menu_group_busy(ViewMenuGroup::constraints)) return;
+    {
+        const MenuGroupUpdate update(ViewMenuGroup::constraints);
+        for (const FilterItem& f : filter_items)
+            if (f.filter != filter) set_check(f.item, false);
+    }
+    set_constraint_filter(filter);
     redraw_main_view();
 }
 
 // "Zoom +" multiplies and "Zoom -" divides by the same factor, so one undoes the
 // other up to rounding.
-void scale_size(double& size, double factor, bool enlarge) {
-    if (enlarge)
-        size *= factor;
-    else
-        size /= factor;
+void scale_size(SymbolSize which, double factor, bool enlarge) {
+    scale_symbol_size(which, factor, enlarge);
     redraw_main_view();
 }
 
@@ -127,59 +108,44 @@ void scale_size(double& size, double factor, bool enlarge) {
 void on_menu_autoscale(GtkWidget* /*widget*/, gpointer /*data*/) { reset_zoom(); }
 void on_menu_shaded(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(display_shaded); }
 void on_menu_surface_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
-    g_pick_mesh_wireframe = flag_off;
-    show_display_mode(display_hidden_line);
+    show_mesh_display(false);
+    redraw_main_view();
 }
 void on_menu_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
-    g_pick_mesh_wireframe = flag_on;
-    show_display_mode(display_wire_frame);
+    show_mesh_display(true);
+    redraw_main_view();
 }
 void on_menu_picking(GtkWidget* /*widget*/, gpointer /*data*/) { show_display_mode(display_picking); }
 
 void on_menu_coordinate_system(GtkWidget* /*widget*/, gpointer /*data*/) {
-    g_axis_triad_shown = g_axis_triad_shown == triad_hidden ? triad_shown : triad_hidden;
+    toggle_axis_triad();
     redraw_main_view();
 }
 
 void on_menu_deflected(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_deflected_on == flag_off) {
-        g_structure_view_mode = view_deformed;
-        g_deflected_on = flag_on;
-    } else {
-        g_structure_view_mode = view_undeformed;
-        g_deflected_on = flag_off;
-    }
+    toggle_deflected_view();
     redraw_main_view();
 }
 
 void on_menu_post_mesh(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_post_mesh_off == flag_off) {
-        g_post_mesh_overlay = post_mesh_off;
-        g_post_mesh_off = flag_on;
-    } else {
-        g_post_mesh_overlay = post_mesh_on;
-        g_post_mesh_off = flag_off;
-    }
+    toggle_post_mesh_overlay();
     redraw_main_view();
 }
 
 void on_menu_surface_solid_view(GtkWidget* /*widget*/, gpointer /*data*/) { toggle_surface_set(); }
 
 void on_menu_no_labels(GtkWidget* /*widget*/, gpointer /*data*/) {
-    if (g_label_menu_guard == flag_on) return;
-    g_label_mode = label_none;
-    // Before any Labels item stored a mode there is nothing to go back to: keep the
-    // display as it is rather than draw no model at all.
-    if (g_label_saved_display_mode != no_display_mode_saved) g_display_mode = g_label_saved_display_mode;
-    if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
+    if (menu_group_busy(ViewMenuGroup::labels)) return;
+    drop_labels();
     remove_node_info_panel();
-    g_label_menu_guard = flag_on;
-    set_check(MenuCheck::label_pick_nodes, false);
-    set_check(MenuCheck::label_elements, false);
-    set_check(MenuCheck::label_all, false);
-    set_check(MenuCheck::label_nodes, false);
-    set_check(MenuCheck::no_labels, true);
-    g_label_menu_guard = flag_off;
+    {
+        const MenuGroupUpdate update(ViewMenuGroup::labels);
+        set_check(MenuCheck::label_pick_nodes, false);
+        set_check(MenuCheck::label_elements, false);
+        set_check(MenuCheck::label_all, false);
+        set_check(MenuCheck::label_nodes, false);
+        set_check(MenuCheck::no_labels, true);
+    }
     redraw_main_view();
 }
 
@@ -204,23 +170,21 @@ void on_menu_nodal_force_magnitude(GtkWidget* /*widget*/, gpointer /*data*/) {
 }
 
 void reset_project_view_switches() {
-    g_label_menu_guard = flag_on;
-    for (MenuCheck item : {MenuCheck::no_labels, MenuCheck::label_pick_nodes, MenuCheck::label_nodes,
-                           MenuCheck::label_elements, MenuCheck::label_all})
-        set_check(item, false);
-    g_label_menu_guard = flag_off;
-    g_label_mode = label_none;
-    g_label_saved_display_mode = no_display_mode_saved;
+    {
+        const MenuGroupUpdate update(ViewMenuGroup::labels);
+        for (MenuCheck item : {MenuCheck::no_labels, MenuCheck::label_pick_nodes, MenuCheck::label_nodes,
+                               MenuCheck::label_elements, MenuCheck::label_all})
+            set_check(item, false);
+    }
+    reset_label_switches();
     // Unchecking runs the item's handler, which flips the switch: set it afterwards,
     // so a switch and an item that disagreed both end off.
     set_check(MenuCheck::deflected, false);
-    g_deflected_on = flag_off;
+    clear_deflected_switch();
 }
 
 int clear_selection() {
-    if (g_node_picked && g_node_count > 0) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
-    if (g_element_selected && g_element_count > 0)
-        std::fill(g_element_selected, g_element_selected + g_element_count, 0);
+    clear_view_selection();
     redraw_main_view();
     return 0;
 }
@@ -239,18 +203,20 @@ void on_menu_constraints_forces_y(GtkWidget* /*widget*/, gpointer /*data*/) { ch
 void on_menu_constraints_forces_z(GtkWidget* /*widget*/, gpointer /*data*/) { choose_filter(238); }
 
 void on_menu_constraint_size_up(GtkWidget* /*widget*/, gpointer /*data*/) {
-    scale_size(g_constraint_symbol_size, 1.5, true);
+    scale_size(SymbolSize::constraints, 1.5, true);
 }
 void on_menu_constraint_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
-    scale_size(g_constraint_symbol_size, 1.5, false);
+    scale_size(SymbolSize::constraints, 1.5, false);
 }
 void on_menu_gauss_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) {
-    scale_size(g_gauss_point_size, 1.5, true);
+    scale_size(SymbolSize::gauss_points, 1.5, true);
 }
 void on_menu_gauss_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
-    scale_size(g_gauss_point_size, 1.5, false);
+    scale_size(SymbolSize::gauss_points, 1.5, false);
 }
-void on_menu_pick_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) { scale_size(g_pick_point_size, 1.3, true); }
+void on_menu_pick_point_size_up(GtkWidget* /*widget*/, gpointer /*data*/) {
+    scale_size(SymbolSize::pick_points, 1.3, true);
+}
 void on_menu_pick_point_size_down(GtkWidget* /*widget*/, gpointer /*data*/) {
-    scale_size(g_pick_point_size, 1.3, false);
+    scale_size(SymbolSize::pick_points, 1.3, false);
 }

@@ -3,23 +3,9 @@
 // draws.
 #pragma once
 
+#include "vykorvane/view/view_state_commands.h"
+
 #include <gtk/gtk.h>
-
-// 250 the coordinate triad is shown, 252 hidden.
-extern int g_axis_triad_shown;
-constexpr int triad_shown = 250;
-constexpr int triad_hidden = 252;
-// 254 the mesh is drawn over result displays, 256 not.
-extern int g_post_mesh_overlay;
-constexpr int post_mesh_on = 254;
-constexpr int post_mesh_off = 256;
-
-extern int g_deflected_on;         // 1 while "Deflected" shows the deformed structure
-extern int g_post_mesh_off;        // 1 after the Postprocessor "Mesh" item switched the overlay off
-extern int g_pick_mesh_wireframe;  // mesh under the pick targets: 1 wire-frame, 0 hidden-line
-// The display mode a label item put aside to show its labels, or none.
-extern int g_label_saved_display_mode;
-constexpr int no_display_mode_saved = 0;
 
 // Zoom factor 1, camera reset, redraw. Returns 0.
 int reset_zoom();
