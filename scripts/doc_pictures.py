@@ -48,7 +48,7 @@ IMPORT_EXPORT_BUTTON, PREPROCESSOR_BUTTON, SOLVER_BUTTON, POSTPROCESSOR_BUTTON =
 # The preprocessor panel: the material's Define, the project's first load case and
 # Apply constraints; the material page's Close.
 MATERIAL_DEFINE_BUTTON = (960, 438)
-LOAD_CASE_ROW = (960, 665)
+LOAD_CASE_ROW = (960, 698)
 APPLY_CONSTRAINTS_BUTTON = (960, 510)
 # The import/export panel's STL import and the preprocessor panel's free mesher.
 STL_IMPORT_BUTTON = (893, 220)
@@ -60,7 +60,7 @@ FREE_MESHER_SIZE_ENTRY = (432, 705)
 FREE_MESHER_CREATE_BUTTON = (548, 707)
 # The largest edge the crank's mesh is made with (millimetres).
 FREE_MESHER_SIZE = "6"
-MATERIAL_PAGE_CLOSE = (678, 560)
+MATERIAL_PAGE_CLOSE = (955, 560)
 # The main notebook's tabs: the 3-D view first, the postprocessor's statistics beside it
 # (its place follows the width of the first tab's text in each language).
 NOTEBOOK_TABS_Y, THREE_D_TAB_X = 107, 30
