@@ -45,11 +45,6 @@ struct DxfDrawing {
     std::vector<Point> loose_vertices;
     std::vector<Face> faces;
     std::vector<std::string> header, sets, i2, i3, i5, rules;
-
-    Point vertex(std::size_t k) const {
-        const std::int32_t at = vertices[k];
-        return at > 0 ? nodes[static_cast<std::size_t>(at - 1)] : loose_vertices[static_cast<std::size_t>(-at - 1)];
-    }
 };
 
 // The nodes of a drawing as the writer puts them down: the text of each node's groups
