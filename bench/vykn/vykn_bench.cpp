@@ -4,6 +4,7 @@
 #include "formats/structure_file.h"
 #include "platform/process.h"
 #include "bench_verdict.h"
+#include "run_folder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -30,8 +30,11 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-    const std::string folder = fs::temp_directory_path() / ("vyk_vykn_bench_" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const fs::path made = bench::make_run_folder("vyk_vykn_bench");
+    if (made.empty()) return 1;
+    const std::string folder = made.string();
+    // vykn runs in a folder that holds the limits and language, as the program folder does.
+    fs::copy_file(fs::path(VYK_SOURCE_DIR) / "resources" / "program" / "vyk.dyn", made / "vyk.dyn");
     std::ofstream(folder + "/vykni.txt") << "3 8 1 24 1 0 0 0 0\n"
                                             "1 3 1 1 1\n2 3 0 1 1\n3 3 0 0 1\n4 3 1 0 1\n"
                                             "5 3 1 1 0\n6 3 0 1 0\n7 3 0 0 0\n8 3 1 0 0\n"
@@ -46,6 +49,7 @@ int main() {
         const auto start = std::chrono::steady_clock::now();
         if (platform::run_program(run) != 0) {
             std::fprintf(stderr, "vykn failed\n");
+            fs::remove_all(folder);
             return 1;
         }
         const double vykn = seconds_since(start);

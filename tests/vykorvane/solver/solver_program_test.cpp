@@ -147,6 +147,64 @@ protected:
         return what.empty() ? false : wait.give_up();
     }
 
+    // Waits up to `ms` of real time until the program has handled every event sent to
+    // `window` before this call. The keys the test sends queue up in order, and a busy
+    // program takes them in its own time: many seconds in a sanitizer build on a crowded
+    // machine. So the test sends the window manager's ping (_NET_WM_PING) after them,
+    // which GTK answers when it reads it, after the events before it, and waits for the
+    // answer. `gone` when the window went first: a window that is gone answers nothing.
+    enum class Taken { yes, gone, no };
+    Taken wait_until_taken(Window window, int ms, const std::string& what, WaitPlace place = {}) {
+        static long pings = 0;
+        XEvent ping{};
+        ping.xclient.type = ClientMessage;
+        ping.xclient.window = window;
+        ping.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        ping.xclient.format = 32;
+        ping.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "_NET_WM_PING", False));
+        // The time stamp, which comes back unchanged, tells this ping's answer from others.
+        ping.xclient.data.l[1] = ++pings;
+        ping.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(display, window, False, NoEventMask, &ping);
+        XSync(display, False);
+        // Only the answer is taken from the queue: the map events stay for the waits after this.
+        auto is_answer = [](Display*, XEvent* event, XPointer sent) -> int {
+            const XClientMessageEvent& asked = reinterpret_cast<XEvent*>(sent)->xclient;
+            return event->type == ClientMessage && event->xclient.message_type == asked.message_type &&
+                event->xclient.data.l[0] == asked.data.l[0] && event->xclient.data.l[1] == asked.data.l[1] &&
+                event->xclient.data.l[2] == asked.data.l[2];
+        };
+        Wait wait(what, ms, place);
+        for (;;) {
+            XEvent answer;
+            if (XCheckIfEvent(display, &answer, is_answer, reinterpret_cast<XPointer>(&ping))) return Taken::yes;
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+                return Taken::gone;
+            if (!wait.time_left()) break;
+            usleep(20000);
+        }
+        wait.give_up();
+        return Taken::no;
+    }
+
+    // The titles of the program's windows on the screen, for a failure's message.
+    std::string program_window_titles() {
+        std::string titles;
+        Window root_window = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root_window, &parent, &children, &count)) return titles;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (window_pid(display, children[i]) != pid || !XGetWindowAttributes(display, children[i], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            titles += (titles.empty() ? "\"" : ", \"") + window_name(children[i]) + "\"";
+        }
+        if (children) XFree(children);
+        return titles;
+    }
+
     bool wait_for_named(const std::string& name, Window other, Window& window, const std::string& what,
                         WaitPlace place = {}) {
         return wait_for_map([&](Window w, const std::string& n) { return w != other && n == name; }, window, what,
@@ -178,11 +236,25 @@ protected:
                                root.path(),
                                root.file("tool.txt")});
     }
-    void type(Window window, const std::string& text) {
-        platform::run_program({"timeout",
-                               {"10", "xdotool", "type", "--window", std::to_string(window), text},
-                               root.path(),
-                               root.file("tool.txt")});
+
+    // Types `text` into the entry that has the focus in `window` from its end, each
+    // character at the start of the entry (Home after it). GTK's location entry lists and
+    // watches, for its completion, the folder that the text before the cursor names:
+    // typed from its start, a path through /tmp has it list /tmp, with the folders and
+    // files of every other test, and take in each of their comings and goings, and a
+    // sanitizer build on a busy machine then handles little else for seconds or minutes.
+    // From the end, the text before the cursor is one character at most, "/" at most.
+    void type_from_the_end(Window window, const std::string& text) {
+        std::vector<std::string> args = {"30", "xdotool", "key", "--window", std::to_string(window), "--delay", "0"};
+        for (auto c = text.rbegin(); c != text.rend(); ++c) {
+            // The paths typed here are ASCII (a temporary folder's letters and digits), and
+            // the keysym of an ASCII character is its code.
+            char keysym[8];
+            std::snprintf(keysym, sizeof keysym, "0x%02x", static_cast<unsigned char>(*c));
+            args.push_back(keysym);
+            args.push_back("Home");
+        }
+        platform::run_program({"timeout", args, root.path(), root.file("tool.txt")});
     }
 
     // The project holds a box of 20-node hexahedra that CalculiX works on for seconds,
@@ -227,15 +299,20 @@ protected:
             }
         }
         ASSERT_TRUE(chosen) << "Open did not open the folder chooser";
+        // The folder typed into the chooser's location entry (ctrl+l shows it, or hides it
+        // where it had the focus, and then the path's last "/", typed first, brings it
+        // back); Return in the entry answers OK. The program takes the keys in the order
+        // they came, at its own pace: the test waits until it has taken them, not for a
+        // fixed time.
         key(chooser, "ctrl+l");
-        usleep(300000);
-        type(chooser, project + "/");
-        usleep(300000);
-        // The first Return takes the typed folder, the second answers OK.
+        type_from_the_end(chooser, project + "/");
         key(chooser, "Return");
-        usleep(500000);
-        key(chooser, "Return");
-        ASSERT_TRUE(wait_until_gone(chooser, 10000, "the folder chooser")) << "the folder chooser stayed open";
+        const Taken taken = wait_until_taken(chooser, 60000, "the program to take the folder and Return");
+        ASSERT_NE(taken, Taken::no) << "the program did not take the keys of the folder chooser";
+        // Answered with the chooser still up: the program took Return and kept it, with the
+        // reason in a box of its own or on the chooser's message line.
+        ASSERT_TRUE(taken == Taken::gone || wait_until_gone(chooser, 0, ""))
+            << "the folder chooser stayed open; the program's windows: " << program_window_titles();
         note("the project is open");
         bool asked = false;
         // A click or key the busy program has not taken yet stays queued: pressed again
