@@ -1,6 +1,7 @@
 #include "formats/structure_file.h"
 
 #include "platform/input_file.h"
+#include "platform/ordered_work.h"
 
 #include "formats/element_types.h"
 #include "formats/input_bounds.h"
@@ -638,6 +639,7 @@ bool StructureFileWriter::open(const std::string& path, const StructureHeader& h
     // its copies would cost more fresh pages than the block itself.
     text_.reserve(writer_block + (std::size_t(1) << 14));
     layout_ = layout;
+    header_ = header;
     if (!out_.open(path)) return false;
     text_.header(header, ihflag);
     header_size_ = text_.size();
@@ -663,6 +665,46 @@ void StructureFileWriter::element(std::int32_t number, std::int32_t type, const 
 void StructureFileWriter::material_set(const MaterialSetLine& line) {
     text_.material_set(line);
     flush_if_full();
+}
+
+void StructureFileWriter::lines_in_runs(std::size_t nodes,
+                                        const std::function<void(std::size_t, StructureTextWriter&)>& node,
+                                        std::size_t elements,
+                                        const std::function<void(std::size_t, StructureTextWriter&)>& element) {
+    // Runs long enough that the threads seldom wait for one another, short enough that
+    // their texts stay small: the texts serve run after run, and fresh memory costs
+    // more at its first touch than the text written into it.
+    constexpr std::size_t node_run = 8192, element_run = 8192;
+    const std::size_t node_runs = (nodes + node_run - 1) / node_run;
+    const std::size_t element_runs = (elements + element_run - 1) / element_run;
+    const int threads = nodes + elements >= 200000 ? worker_threads(4) : 1;
+    // Each run in a text of its own, its first line beginning with the break of the
+    // line before.
+    std::vector<std::unique_ptr<StructureTextWriter>> runs(threads > 1 ? static_cast<std::size_t>(threads) + 2 : 1);
+    for (auto& w : runs) w = std::make_unique<StructureTextWriter>();
+    const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t run, std::size_t slot) {
+        StructureTextWriter& w = *runs[slot];
+        w.restart(layout_);
+        w.follow_line();
+        w.follow_header(header_);
+        // Room for a run of lines of up to 96 bytes at once; longer ones still fit.
+        w.reserve(std::max(node_run, element_run) * 96);
+        if (run < node_runs) {
+            const std::size_t last = std::min(nodes, (run + 1) * node_run);
+            for (std::size_t n = run * node_run; n < last; ++n) node(n, w);
+            return true;
+        }
+        run -= node_runs;
+        const std::size_t last = std::min(elements, (run + 1) * element_run);
+        for (std::size_t e = run * element_run; e < last; ++e) element(e, w);
+        return true;
+    };
+    const std::function<void(std::size_t, std::size_t)> use = [&](std::size_t, std::size_t slot) {
+        out_.write(text_.text());
+        text_.clear();
+        out_.write(runs[slot]->text());
+    };
+    run_in_order(node_runs + element_runs, threads, runs.size(), make, use);
 }
 
 bool StructureFileWriter::commit() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -254,6 +255,13 @@ public:
     void node(std::int32_t number, std::int32_t dofs, double x, double y, double z);
     void element(std::int32_t number, std::int32_t type, const std::int32_t* nodes, int count);
     void material_set(const MaterialSetLine& line);
+    // Node lines 0 .. nodes - 1, then element lines 0 .. elements - 1, in place of as
+    // many node and element calls: a large model's lines are made in runs side by side,
+    // `node(k, text)` and `element(k, text)` putting line k into the text of its run
+    // (they are called on several threads at once and must only read), and written in
+    // file order.
+    void lines_in_runs(std::size_t nodes, const std::function<void(std::size_t, StructureTextWriter&)>& node,
+                       std::size_t elements, const std::function<void(std::size_t, StructureTextWriter&)>& element);
     bool commit();
     // Commits with another header in place of the one given to open, for writers
     // that learn a header value only after the records: the layout must give both
@@ -267,5 +275,6 @@ private:
     AtomicFileWriter out_;
     StructureTextWriter text_;
     StructureLayout layout_;
+    StructureHeader header_;
     std::size_t header_size_ = 0;
 };

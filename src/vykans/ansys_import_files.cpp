@@ -258,22 +258,26 @@ bool write_structure_file(const std::string& path, const AnsysModel& model,
     layout.final_line_break = false;
     StructureFileWriter file;
     if (!file.open(path, header, std::nullopt, layout)) return false;
-    std::int32_t position = 0;
-    for (const AnsysNode& n : model.nodes) file.node(++position, 3, n.x, n.y, n.z);
     const std::vector<int>& order = structure_from_foreign(ForeignOrder::ansys, element_type::tetrahedron10);
-    std::int32_t nodes[10];
-    std::int32_t number = 0;
-    for (std::size_t k = 0; k < c.written.size(); ++k) {
-        const AnsysElement& e = c.element(c.written[k]);
-        ++number;
-        if (Conversions::kind_of(e) == Conversion::tetrahedron10) {
-            for (int i = 0; i < 10; ++i) nodes[i] = c.node_of(e, order[static_cast<std::size_t>(i)] + 1);
-            file.element(number, element_type::tetrahedron10, nodes, 10);
-        } else {
-            for (int i = 0; i < 4; ++i) nodes[i] = c.node_of(e, i + 1);
-            file.element(number, element_type::tetrahedron4, nodes, 4);
-        }
-    }
+    file.lines_in_runs(
+        model.nodes.size(),
+        [&model](std::size_t k, StructureTextWriter& text) {
+            const AnsysNode& n = model.nodes[k];
+            text.node(static_cast<std::int32_t>(k + 1), 3, n.x, n.y, n.z);
+        },
+        c.written.size(),
+        [&c, &order](std::size_t k, StructureTextWriter& text) {
+            const AnsysElement& e = c.element(c.written[k]);
+            const auto number = static_cast<std::int32_t>(k + 1);
+            std::int32_t nodes[10];
+            if (Conversions::kind_of(e) == Conversion::tetrahedron10) {
+                for (int i = 0; i < 10; ++i) nodes[i] = c.node_of(e, order[static_cast<std::size_t>(i)] + 1);
+                text.element(number, element_type::tetrahedron10, nodes, 10);
+            } else {
+                for (int i = 0; i < 4; ++i) nodes[i] = c.node_of(e, i + 1);
+                text.element(number, element_type::tetrahedron4, nodes, 4);
+            }
+        });
     // One element group for the whole model, modulus and Poisson's ratio 0.
     MaterialSetLine group;
     group.fields = 6;

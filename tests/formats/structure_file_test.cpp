@@ -341,8 +341,29 @@ StructureFile grid(int cells) {
     return file;
 }
 
-TEST(StructureWriters, StreamingWriterWritesWhatTheTextHolds) {
-    const StructureFile file = grid(200);
+// The streaming writer, record by record or in runs made side by side (past 200,000
+// nodes and elements on several threads), writes the text of the whole file: in
+// space, and in the plane where the node lines leave z out.
+struct StreamingCase {
+    const char* name;
+    int cells;
+    bool runs;
+    int dimension;
+};
+
+const StreamingCase streaming_cases[] = {
+    {"record_by_record", 200, false, 3},
+    {"runs_of_a_small_model", 20, true, 3},
+    {"runs_on_several_threads", 320, true, 3},
+    {"runs_of_a_plane_model", 320, true, 2},
+};
+
+class StreamingWriter : public ::testing::TestWithParam<StreamingCase> {};
+
+TEST_P(StreamingWriter, WritesWhatTheTextHolds) {
+    const StreamingCase& c = GetParam();
+    StructureFile file = grid(c.cells);
+    file.header.dimension = c.dimension;
     TempFolder folder;
     const std::string path = folder.file("vyki1.txt");
     StructureLayout layout;
@@ -350,21 +371,39 @@ TEST(StructureWriters, StreamingWriterWritesWhatTheTextHolds) {
     layout.final_line_break = false;
     StructureFileWriter writer;
     ASSERT_TRUE(writer.open(path, file.header, std::nullopt, layout));
-    for (std::size_t k = 0; k < file.node_total(); ++k)
-        writer.node(file.node_number[k], file.node_dofs[k], file.x[k], file.y[k], file.z[k]);
-    for (std::size_t e = 0; e < file.element_total(); ++e)
-        writer.element(file.element_number[e], 17, file.connectivity.data() + file.element_start[e], 4);
+    const auto node = [&file](std::size_t k, StructureTextWriter& text) {
+        text.node(file.node_number[k], file.node_dofs[k], file.x[k], file.y[k], file.z[k]);
+    };
+    const auto element = [&file](std::size_t e, StructureTextWriter& text) {
+        text.element(file.element_number[e], 17, file.connectivity.data() + file.element_start[e], 4);
+    };
+    if (c.runs) {
+        writer.lines_in_runs(file.node_total(), node, file.element_total(), element);
+    } else {
+        for (std::size_t k = 0; k < file.node_total(); ++k)
+            writer.node(file.node_number[k], file.node_dofs[k], file.x[k], file.y[k], file.z[k]);
+        for (std::size_t e = 0; e < file.element_total(); ++e)
+            writer.element(file.element_number[e], 17, file.connectivity.data() + file.element_start[e], 4);
+    }
     writer.material_set(file.material_sets[0]);
     ASSERT_TRUE(writer.commit());
 
     std::string written;
     ASSERT_TRUE(read_whole_file(path, written));
-    EXPECT_GT(written.size(), std::size_t(2) << 20);
+    EXPECT_GT(written.size(), std::size_t(c.cells * c.cells * 40));
     EXPECT_EQ(written, structure_file_text(file, layout));
     const ReadResult<StructureFile> read = read_structure_file(path);
     ASSERT_TRUE(read.ok()) << read.error().text();
-    EXPECT_TRUE(*read == file);
+    if (c.dimension == 3) {
+        EXPECT_TRUE(*read == file);
+    } else {
+        EXPECT_EQ(read->node_total(), file.node_total());
+        EXPECT_EQ(read->element_total(), file.element_total());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, StreamingWriter, ::testing::ValuesIn(streaming_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- the surface-load flag of a written file ------------------------------------
 

@@ -69,11 +69,7 @@ int plane_type(Kind kind, bool quad) {
 
 int integration_order(int type) { return element_type_facts(type).converted_integration_order; }
 
-bool has_thickness(int type) {
-    return type == element_type::plane_stress8 || type == element_type::plane_stress_triangle6 ||
-        type == element_type::plate6 || type == element_type::plate8 || type == element_type::shell8 ||
-        type == element_type::shell6;
-}
+bool has_thickness(int type) { return element_type_facts(type).converted_thickness; }
 
 // Position of the mid-side node between corners a and b (from 0) in an element of
 // `type`, as the element's edges define it; -1 for no such edge.
@@ -979,66 +975,32 @@ bool write_conversion(const std::string& folder, const Conversion& c, std::strin
     model.element_count = static_cast<long>(c.element_total());
     model.node_count = static_cast<long>(s.node_total());
     model.element_type = [&c](long e) { return c.element_type(static_cast<std::size_t>(e - 1)); };
-    // Written in blocks: a model of a million elements is not held twice as text.
-    // The lines are those of StructureFileWriter; the element lines of a large
-    // model are made in runs side by side and written in their order.
+    // Written in blocks: a model of a million elements is not held twice as text, and
+    // the lines of a large model are made in runs side by side.
     StagedFiles outputs;
     const auto not_written = [&](const char* name) {
         failed = name;
         error = errno != 0 ? errno : EIO;
         return false;
     };
-    AtomicFileWriter out;
-    if (!out.open(outputs.stage(folder + "/" + file_name::structure))) return not_written(file_name::structure);
-    StructureTextWriter text;
-    text.header(s.header, s.ihflag);
-    // Runs of node lines, then runs of element lines.
-    const std::size_t nodes = s.node_total(), total = c.element_total();
-    // Runs long enough that the threads seldom wait for one another, short enough that
-    // their texts stay small: the blocks serve run after run, and fresh memory costs
-    // more at its first touch than the text written into it.
-    constexpr std::size_t node_run = 8192, element_run = 8192;
-    const std::size_t node_runs = (nodes + node_run - 1) / node_run;
-    const std::size_t element_runs = (total + element_run - 1) / element_run;
-    const int threads = nodes + total >= 200000 ? worker_threads(4) : 1;
-    // Each run in a writer of its own, its first line beginning with the break of
-    // the line before.
-    std::vector<std::unique_ptr<StructureTextWriter>> runs(threads > 1 ? static_cast<std::size_t>(threads) + 2 : 1);
-    for (auto& w : runs) w = std::make_unique<StructureTextWriter>();
-    const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t run, std::size_t slot) {
-        StructureTextWriter& w = *runs[slot];
-        w.restart(StructureLayout{});
-        w.follow_line();
-        // Room for a run of lines of up to 96 bytes at once (a text grown step by
-        // step would take fresh memory at every step); longer ones still fit.
-        w.reserve(std::max(node_run, element_run) * 96);
-        if (run < node_runs) {
-            w.follow_header(s.header);
-            const std::size_t last = std::min(nodes, (run + 1) * node_run);
-            for (std::size_t n = run * node_run; n < last; ++n)
-                w.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
-            return true;
-        }
-        run -= node_runs;
-        const std::size_t last = std::min(total, (run + 1) * element_run);
-        for (std::size_t e = run * element_run; e < last; ++e) {
+    StructureFileWriter file;
+    if (!file.open(outputs.stage(folder + "/" + file_name::structure), s.header, s.ihflag))
+        return not_written(file_name::structure);
+    const std::size_t total = c.element_total();
+    file.lines_in_runs(
+        s.node_total(),
+        [&s](std::size_t n, StructureTextWriter& text) {
+            text.node(s.node_number[n], s.node_dofs[n], s.x[n], s.y[n], s.z[n]);
+        },
+        total,
+        [&s, &c, total](std::size_t e, StructureTextWriter& text) {
             const std::size_t start = c.element_start(e);
             const std::size_t end = e + 1 < total ? c.element_start(e + 1) : s.connectivity.size();
-            w.element(c.element_number(e), c.element_type(e), s.connectivity.data() + start,
-                      static_cast<int>(end - start));
-        }
-        return true;
-    };
-    const std::function<void(std::size_t, std::size_t)> use = [&](std::size_t, std::size_t slot) {
-        out.write(text.text());
-        text.clear();
-        out.write(runs[slot]->text());
-    };
-    run_in_order(node_runs + element_runs, threads, runs.size(), make, use);
-    for (const MaterialSetLine& line : s.material_sets) text.material_set(line);
-    text.finish();
-    out.write(text.text());
-    if (!out.commit()) return not_written(file_name::structure);
+            text.element(c.element_number(e), c.element_type(e), s.connectivity.data() + start,
+                         static_cast<int>(end - start));
+        });
+    for (const MaterialSetLine& line : s.material_sets) file.material_set(line);
+    if (!file.commit()) return not_written(file_name::structure);
     if (!write_constraints(outputs.stage(folder + "/" + file_name::constraints), c.constraints))
         return not_written(file_name::constraints);
     if (!write_solver_parameters(outputs.stage(folder + "/" + file_name::solver_parameters), c.parameters))
