@@ -619,10 +619,7 @@ const char* calculix_element_type(int32_t type, int32_t integration_order) {
     return name;
 }
 
-bool element_needs_section_value(int32_t type) {
-    return type == truss_space || type == truss_plane || type == plane_stress8 || type == beam_space ||
-        type == beam_plane || type == plate8 || type == plate6 || type == shaft;
-}
+bool element_needs_section_value(int32_t type) { return element_type_facts(type).section_value; }
 
 bool is_beam_type(int32_t type) { return type == beam_space || type == beam_plane; }
 

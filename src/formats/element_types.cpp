@@ -238,6 +238,8 @@ std::vector<ElementTypeFacts> build_facts() {
     t[beam_plane].calculix_dofs = CalculixDofs::plane_beam;
     for (int plate : {plate6, plate8}) t[plate].calculix_dofs = CalculixDofs::plate;
     t[torus8].calculix_dofs = CalculixDofs::ring;
+    for (int type : {truss_space, truss_plane, plane_stress8, beam_space, beam_plane, plate8, plate6, shaft})
+        t[type].section_value = true;
 
     // A data line of the deck holds at most 16 entries: the 20-node hexahedron's
     // number and first ten nodes, then the other ten on a line of their own.
@@ -258,6 +260,8 @@ std::vector<ElementTypeFacts> build_facts() {
     t[tetrahedron4].converted_integration_order = 1;
     t[tetrahedron10].converted_integration_order = 4;
     t[hexahedron8].converted_integration_order = 2;
+    for (int type : {plane_stress8, plane_stress_triangle6, plate6, plate8, shell8, shell6})
+        t[type].converted_thickness = true;
     return t;
 }
 

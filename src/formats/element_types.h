@@ -180,12 +180,17 @@ struct ElementTypeFacts {
     bool free_edge_string = false;
     // How the CalculiX deck numbers the degrees of freedom of the element's nodes.
     CalculixDofs calculix_dofs = CalculixDofs::translations;
+    // The deck needs the element's first cross-section value QPARA (the area of a bar,
+    // beam or shaft, the thickness of the plane element or the plate it expands).
+    bool section_value = false;
     ExchangeDeckLine exchange_deck;
     SurfaceDrawing surface_drawing;
     // The integration order vykg gives the material sets of a model it converts from a
     // NASTRAN or COSMOS file by their elements' type, and its solver parameters by the
     // first element's.
     int converted_integration_order = 3;
+    // The material sets vykg writes for elements of the type carry their thickness.
+    bool converted_thickness = false;
 };
 
 // The facts of `type`; a number that is no element type gets the facts of none

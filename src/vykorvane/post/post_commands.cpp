@@ -20,6 +20,7 @@
 #include "vykorvane/view/projection.h"
 #include "vykorvane/view/surface_model.h"
 #include "vykorvane/view/view_sharing.h"
+#include "vykorvane/view/view_state_commands.h"
 
 #include <cstdio>
 #include <tuple>
@@ -410,4 +411,22 @@ int post_run_picture_series(const std::function<PictureOutcome(int)>& make_pictu
 int set_series_magnification() {
     for (double& m : g_magnification) m = 500.0 * g_picture_index;
     return 0;
+}
+
+AuxViewCamera post_aux_camera() {
+    AuxViewCamera c;
+    c.zoom_scale = g_zoom_scale;
+    c.shift_x = g_aux_view_shift_x;
+    c.shift_y = g_aux_view_shift_y;
+    c.pan_x = g_aux_view_pan_x;
+    c.pan_y = g_aux_view_pan_y;
+    return c;
+}
+
+void post_set_aux_camera(const AuxViewCamera& c) {
+    g_zoom_scale = c.zoom_scale;
+    g_aux_view_shift_x = c.shift_x;
+    g_aux_view_shift_y = c.shift_y;
+    g_aux_view_pan_x = c.pan_x;
+    g_aux_view_pan_y = c.pan_y;
 }

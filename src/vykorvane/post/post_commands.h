@@ -8,6 +8,7 @@
 #pragma once
 
 #include "formats/thermal_conditions_file.h"
+#include "vykorvane/post/aux_view_camera.h"
 #include "vykorvane/post/histogram.h"
 #include "vykorvane/post/node_results.h"
 
@@ -133,6 +134,12 @@ NodeEntry post_select_entry_node(const std::string& text);
 
 // The second view's page is gone.
 void post_second_view_closed();
+
+// The camera of the auxiliary views as the program holds it (the zoom shared with the
+// main view, their shift and angles), and back after a drag step moved it; the pointer
+// positions of a drag stay with the views' handlers.
+AuxViewCamera post_aux_camera();
+void post_set_aux_camera(const AuxViewCamera& camera);
 
 // The picture series: the index of the picture being made (1, 2; the count plus 1
 // after the series) and the count.

@@ -147,8 +147,9 @@ int element_outline(int type, OutlineRun runs[6]) {
         runs[1] = strip(outline_hex8_top);
         runs[2] = lines(outline_hex8_sides);
         return 3;
-    default: return 0;
+    case ElementShape::none: break;
     }
+    return 0;
 }
 
 bool element_label_position(int type, const std::int32_t* nodes, const double* x, const double* y, const double* z,
@@ -181,8 +182,9 @@ bool element_label_position(int type, const std::int32_t* nodes, const double* x
         return true;
     case ElementShape::hexahedron20: midpoint(1, 8); return true;
     case ElementShape::hexahedron8: midpoint(1, 7); return true;
-    default: return false;
+    case ElementShape::none: break;
     }
+    return false;
 }
 
 void clamp_label_range(std::int32_t& first, std::int32_t& last, std::int32_t count) {

@@ -23,8 +23,12 @@ int volume_face_count(int type) {
     case ElementFamily::hexahedron: return 6;
     case ElementFamily::wedge: return 5;
     case ElementFamily::tetrahedron: return 4;
-    default: return 0;
+    case ElementFamily::none:
+    case ElementFamily::line:
+    case ElementFamily::quadrilateral:
+    case ElementFamily::triangle: break;
     }
+    return 0;
 }
 
 bool drawn(const DrawnElement& element, bool filtered) {
@@ -178,7 +182,10 @@ int volume_face_corners(int type, int face, int corners[4]) {
     case ElementFamily::hexahedron: table = hexahedron_faces; break;
     case ElementFamily::wedge: table = wedge_faces; break;
     case ElementFamily::tetrahedron: table = tetrahedron_faces; break;
-    default: return 0;
+    case ElementFamily::none:
+    case ElementFamily::line:
+    case ElementFamily::quadrilateral:
+    case ElementFamily::triangle: return 0;
     }
     if (face < 0 || face >= volume_face_count(type)) return 0;
     int count = 0;

@@ -4,6 +4,7 @@
 #include "vykorvane/model/project_state.h"
 #include "vykorvane/model/display_state.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/post/post_commands.h"
 #include "vykorvane/view/gui/element_drawing.h"
 #include "vykorvane/view/gui/gl_input.h"
 #include "vykorvane/view/gui/picking.h"
@@ -101,12 +102,7 @@ void set_aux_lights() {
 }  // namespace
 
 AuxViewCamera load_aux_camera() {
-    AuxViewCamera c;
-    c.zoom_scale = g_zoom_scale;
-    c.shift_x = g_aux_view_shift_x;
-    c.shift_y = g_aux_view_shift_y;
-    c.pan_x = g_aux_view_pan_x;
-    c.pan_y = g_aux_view_pan_y;
+    AuxViewCamera c = post_aux_camera();
     c.zoom_last_x = g_zoom_last_x;
     c.pan_last_x = g_pan_last_x;
     c.pan_last_y = g_pan_last_y;
@@ -114,11 +110,7 @@ AuxViewCamera load_aux_camera() {
 }
 
 void store_aux_camera(const AuxViewCamera& c) {
-    g_zoom_scale = c.zoom_scale;
-    g_aux_view_shift_x = c.shift_x;
-    g_aux_view_shift_y = c.shift_y;
-    g_aux_view_pan_x = c.pan_x;
-    g_aux_view_pan_y = c.pan_y;
+    post_set_aux_camera(c);
     g_zoom_last_x = c.zoom_last_x;
     g_pan_last_x = c.pan_last_x;
     g_pan_last_y = c.pan_last_y;
