@@ -670,7 +670,8 @@ void StructureFileWriter::material_set(const MaterialSetLine& line) {
 void StructureFileWriter::lines_in_runs(std::size_t nodes,
                                         const std::function<void(std::size_t, StructureTextWriter&)>& node,
                                         std::size_t elements,
-                                        const std::function<void(std::size_t, StructureTextWriter&)>& element) {
+                                        const std::function<void(std::size_t, StructureTextWriter&)>& element,
+                                        const std::function<void(std::size_t, std::size_t)>& written) {
     // Runs long enough that the threads seldom wait for one another, short enough that
     // their texts stay small: the texts serve run after run, and fresh memory costs
     // more at its first touch than the text written into it.
@@ -699,10 +700,15 @@ void StructureFileWriter::lines_in_runs(std::size_t nodes,
         for (std::size_t e = run * element_run; e < last; ++e) element(e, w);
         return true;
     };
-    const std::function<void(std::size_t, std::size_t)> use = [&](std::size_t, std::size_t slot) {
+    const std::function<void(std::size_t, std::size_t)> use = [&](std::size_t run, std::size_t slot) {
         out_.write(text_.text());
         text_.clear();
         out_.write(runs[slot]->text());
+        if (!written) return;
+        if (run < node_runs)
+            written(std::min(nodes, (run + 1) * node_run), 0);
+        else
+            written(nodes, std::min(elements, (run - node_runs + 1) * element_run));
     };
     run_in_order(node_runs + element_runs, threads, runs.size(), make, use);
 }

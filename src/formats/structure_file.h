@@ -259,9 +259,11 @@ public:
     // many node and element calls: a large model's lines are made in runs side by side,
     // `node(k, text)` and `element(k, text)` putting line k into the text of its run
     // (they are called on several threads at once and must only read), and written in
-    // file order.
+    // file order. After each run is written, `written` learns the node and element
+    // lines written so far, one call at a time in file order (for progress messages).
     void lines_in_runs(std::size_t nodes, const std::function<void(std::size_t, StructureTextWriter&)>& node,
-                       std::size_t elements, const std::function<void(std::size_t, StructureTextWriter&)>& element);
+                       std::size_t elements, const std::function<void(std::size_t, StructureTextWriter&)>& element,
+                       const std::function<void(std::size_t nodes, std::size_t elements)>& written = {});
     bool commit();
     // Commits with another header in place of the one given to open, for writers
     // that learn a header value only after the records: the layout must give both

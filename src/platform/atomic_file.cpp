@@ -154,7 +154,12 @@ void AtomicFileWriter::write(const void* data, std::size_t size) {
 }
 
 bool AtomicFileWriter::overwrite(std::size_t offset, std::string_view text) {
-    if (file_ == nullptr || failed_) return false;
+    // A write that failed before (perhaps on another thread, whose errno this one
+    // does not see) still tells why.
+    if (file_ == nullptr || failed_) {
+        errno = error_ != 0 ? error_ : EBADF;
+        return false;
+    }
     errno = 0;
     const long end = std::ftell(file_);
     if (end < 0 || offset + text.size() > static_cast<std::size_t>(end) ||

@@ -182,29 +182,45 @@ bool format_structure(ImportRun& run) {
     if (!text.open(run.output_path(file_name::structure), imported_structure_header(run, false),
                    imported_tenth_value(false), imported_structure_layout(kind)))
         return false;
-    const double* xyz = run.coordinates.data();
-    for (long long n = 1; n <= run.node_count; ++n, xyz += 3) {
-        text.node(static_cast<std::int32_t>(n), 3, xyz[0], xyz[1], xyz[2]);
-        if (n % progress_step == 0)
-            run.print(text_printf(german() ? "%lld Knoten ausgelesen.\n" : "%lld nodes read.\n", n));
-    }
-    run.report(text_printf(german() ? "%lld Knoten ausgelesen.\n" : "%lld nodes read.\n",
-                           static_cast<long long>(run.node_count)));
-
+    // The lines are made in runs side by side; the progress messages follow the runs
+    // as they are written, in the order of the file.
+    const auto nodes_read = [](long long n) {
+        return text_printf(german() ? "%lld Knoten ausgelesen.\n" : "%lld nodes read.\n", n);
+    };
+    const auto elements_read = [&kind](long long e) {
+        return text_printf(
+            german() ? "%lld Elemente vom Typ Nr. %d ausgelesen.\n" : "%lld elements of type no. %d read.\n", e,
+            kind.structure_type);
+    };
+    const double* const xyz = run.coordinates.data();
+    const std::int32_t* const connectivity = run.connectivity.data();
     const std::vector<int>& order = structure_from_foreign(ForeignOrder::abaqus, kind.structure_type);
-    std::int32_t nodes[20];
-    const std::int32_t* element = run.connectivity.data();
-    for (long long e = 1; e <= run.element_count; ++e, element += kind.nodes) {
-        reorder_nodes(order, element, nodes);
-        text.element(static_cast<std::int32_t>(e), kind.structure_type, nodes, kind.nodes);
-        if (e % progress_step == 0)
-            run.print(text_printf(
-                german() ? "%lld Elemente vom Typ Nr. %d ausgelesen.\n" : "%lld elements of type no. %d read.\n", e,
-                kind.structure_type));
-    }
-    run.report(
-        text_printf(german() ? "%lld Elemente vom Typ Nr. %d ausgelesen.\n" : "%lld elements of type no. %d read.\n",
-                    static_cast<long long>(run.element_count), kind.structure_type));
+    long long nodes_said = 0, elements_said = 0;
+    bool nodes_reported = false;
+    text.lines_in_runs(
+        static_cast<std::size_t>(run.node_count),
+        [xyz](std::size_t k, StructureTextWriter& lines) {
+            const double* at = xyz + 3 * k;
+            lines.node(static_cast<std::int32_t>(k + 1), 3, at[0], at[1], at[2]);
+        },
+        static_cast<std::size_t>(run.element_count),
+        [connectivity, &order, &kind](std::size_t k, StructureTextWriter& lines) {
+            std::int32_t nodes[20];
+            reorder_nodes(order, connectivity + k * static_cast<std::size_t>(kind.nodes), nodes);
+            lines.element(static_cast<std::int32_t>(k + 1), kind.structure_type, nodes, kind.nodes);
+        },
+        [&](std::size_t nodes_written, std::size_t elements_written) {
+            for (; nodes_said + progress_step <= static_cast<long long>(nodes_written); nodes_said += progress_step)
+                run.print(nodes_read(nodes_said + progress_step));
+            if (!nodes_reported && static_cast<long long>(nodes_written) == run.node_count) {
+                nodes_reported = true;
+                run.report(nodes_read(run.node_count));
+            }
+            for (; elements_said + progress_step <= static_cast<long long>(elements_written);
+                 elements_said += progress_step)
+                run.print(elements_read(elements_said + progress_step));
+        });
+    run.report(elements_read(run.element_count));
 
     // One line per run of elements that share a material; without the sections'
     // runs every element takes the first material.

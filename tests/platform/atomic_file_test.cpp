@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -218,6 +219,16 @@ const FullDiskWriter full_disk_writers[] = {
      [](const std::string& t, const std::string& x) {
          AtomicFileWriter writer(t);
          std::fputs(x.c_str(), writer.stream());
+         return writer.commit();
+     }},
+    // The text written on another thread, whose errno this one does not see, then the
+    // header put in place and the file committed here.
+    {"AtomicFileWriter_other_thread_then_overwrite",
+     [](const std::string& t, const std::string& x) {
+         AtomicFileWriter writer(t);
+         std::thread([&] { writer.write(x); }).join();
+         errno = 0;
+         if (!writer.overwrite(0, "head")) return false;
          return writer.commit();
      }},
     {"StagedFiles",
