@@ -5,6 +5,7 @@
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/state_flags.h"
 #include "vykorvane/model/structure_loading.h"
+#include "vykorvane/view/element_drawing_rules.h"
 #include "vykorvane/view/gui/view_commands.h"
 
 #include <GL/gl.h>
@@ -14,33 +15,34 @@
 
 namespace {
 
-constexpr int tetra_triangles[4][3] = {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}};
-constexpr int hexa_triangles[12][3] = {{1, 2, 3}, {1, 3, 4}, {5, 6, 2}, {5, 2, 1}, {6, 7, 3}, {6, 3, 2},
-                                       {5, 8, 7}, {5, 7, 6}, {3, 7, 8}, {3, 8, 4}, {4, 8, 5}, {4, 5, 1}};
-constexpr int hexa_quads[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {1, 4, 8, 5}};
-
-// The corner nodes of element e: 4 for a tetrahedron, 8 for a hexahedron, 0 for a
-// type the passes do not draw.
+// The corner nodes of element e (corner[1] on) for the solids the view fills: 4 for a
+// tetrahedron, 8 for a hexahedron and the 16-node shell; 0 for any other type.
 int element_corners(long e, std::array<long, 9>& corner) {
     const int type = g_element_types[e];
-    const std::int32_t* nodes = g_connectivity + g_connectivity_start[e] - 1;
-    if (element_family(type) == ElementFamily::tetrahedron) {
-        for (int k = 1; k <= 4; ++k) corner[k] = nodes[k - 1];
-        return 4;
-    }
-    if (type == element_type::hexahedron8 || type == element_type::hexahedron20) {
-        for (int k = 1; k <= 8; ++k) corner[k] = nodes[k - 1];
-        return 8;
-    }
-    if (type == element_type::shell16) {
-        for (int k = 1; k <= 4; ++k) corner[k] = nodes[k - 1];
-        for (int k = 5; k <= 8; ++k) corner[k] = nodes[k + 3];
-        return 8;
-    }
-    return 0;
+    const ElementFamily family = element_family(type);
+    if (family != ElementFamily::tetrahedron && family != ElementFamily::hexahedron) return 0;
+    // Element node k (from 1) is nodes[k - 1].
+    const std::int32_t* nodes = g_connectivity + g_connectivity_start[e];
+    int positions[8];
+    const int count = element_corner_nodes(type, positions);
+    for (int k = 0; k < count; ++k) corner[static_cast<std::size_t>(k + 1)] = nodes[positions[k] - 1];
+    return count;
 }
 
-void vertex(long node) { glVertex3d(g_draw_x[node], g_draw_y[node], g_draw_z[node]); }
+// The faces `pass` draws of element e, through its corners.
+void corner_faces(long e, const std::array<long, 9>& corner, ElementPass pass) {
+    FaceGroup groups[2];
+    const int group_count = element_face_groups(g_element_types[e], pass, groups);
+    for (int g = 0; g < group_count; ++g) {
+        const FaceGroup& group = groups[g];
+        glBegin(group.kind == PrimitiveKind::quads ? GL_QUADS : GL_TRIANGLES);
+        for (int k = 0; k < group.face_count * group.vertices_per_face; ++k)
+            glVertex3d(g_draw_x[corner[static_cast<std::size_t>(group.corners[k])]],
+                       g_draw_y[corner[static_cast<std::size_t>(group.corners[k])]],
+                       g_draw_z[corner[static_cast<std::size_t>(group.corners[k])]]);
+        glEnd();
+    }
+}
 
 long densities_held(const std::vector<double>& density) {
     return std::min<long>(g_element_count, static_cast<long>(density.size()) - 1);
@@ -56,15 +58,7 @@ int draw_topology_elements(const std::vector<double>& density, const TopologyLim
         const int corners = element_corners(e, corner);
         if (corners == 0) continue;
         glColor3f(g_band_color_red[band], g_band_color_green[band], g_band_color_blue[band]);
-        glBegin(GL_TRIANGLES);
-        if (corners == 4) {
-            for (const auto& t : tetra_triangles)
-                for (int k : t) vertex(corner[k]);
-        } else {
-            for (const auto& t : hexa_triangles)
-                for (int k : t) vertex(corner[k]);
-        }
-        glEnd();
+        corner_faces(e, corner, ElementPass::shaded);
     }
     return 0;
 }
@@ -73,18 +67,7 @@ int draw_topology_outlines(const std::vector<double>& density, const TopologyLim
     std::array<long, 9> corner{};
     for (long e = 1; e <= densities_held(density); ++e) {
         if (!topology_outlined(density[e], limits)) continue;
-        const int corners = element_corners(e, corner);
-        if (corners == 4) {
-            glBegin(GL_TRIANGLES);
-            for (const auto& t : tetra_triangles)
-                for (int k : t) vertex(corner[k]);
-            glEnd();
-        } else if (corners == 8) {
-            glBegin(GL_QUADS);
-            for (const auto& q : hexa_quads)
-                for (int k : q) vertex(corner[k]);
-            glEnd();
-        }
+        if (element_corners(e, corner) != 0) corner_faces(e, corner, ElementPass::mesh);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "dialog_test_support.h"
 #include "cantilever_window.h"
 #include "formats/bmp_picture.h"
+#include "formats/element_types.h"
 #include "german_locale.h"
 #include "model_test_support.h"
 #include "platform/process.h"
@@ -1529,6 +1530,216 @@ TEST_F(PostPages, TopologySliderAndBothModelsChooseWhatTheDensityViewDraws) {
     g_display_mode = display_shaded;
     g_topology_display_limit = 0.5;
     g_simulation_type = simulation_linear_strength;
+}
+
+namespace {
+
+// One element of the topology drawing test, in a slot of its own.
+struct TopologySolid {
+    int type;
+    double density;
+    int band;  // the band it is filled in, 0 for none
+    enum Outline { never, with_overlay, with_every_element } outline;
+};
+
+struct Point {
+    double x, y, z;
+};
+
+// The nodes of an element of `type` in its node order, its lower left at (ox, oy).
+// The hexahedra (and the 16-node shell, whose corners are nodes 1 to 4 and 9 to 12)
+// have corners 1 to 4 on a square of 50 at z = 40 and the opposite corners on the same
+// square moved by 25 along x and y at z = 0: seen from above every face covers a part
+// of the outline of its own, and the edge from corner 4 to corner 8 shows.
+std::vector<Point> topology_solid_nodes(int type, double ox, double oy) {
+    std::vector<Point> p;
+    auto corners = [&](bool upper) {
+        const double shift = upper ? 0 : 25, z = upper ? 40 : 0;
+        const int gx[] = {1, 0, 0, 1}, gy[] = {1, 1, 0, 0};
+        for (int k = 0; k < 4; ++k) p.push_back({ox + shift + 50 * gx[k], oy + shift + 50 * gy[k], z});
+    };
+    auto triangle = [&](double z) {
+        const int gx[] = {0, 1, 0}, gy[] = {0, 0, 1};
+        for (int k = 0; k < 3; ++k) p.push_back({ox + 70 * gx[k], oy + 70 * gy[k], z});
+    };
+    // The middles of edges between nodes (from 1) held so far.
+    auto middles = [&](std::initializer_list<std::pair<int, int>> edges) {
+        for (const auto& [a, b] : edges) {
+            const Point u = p[static_cast<std::size_t>(a - 1)], v = p[static_cast<std::size_t>(b - 1)];
+            p.push_back({(u.x + v.x) / 2, (u.y + v.y) / 2, (u.z + v.z) / 2});
+        }
+    };
+    using namespace element_type;
+    switch (type) {
+    case tetrahedron4:
+    case tetrahedron10:
+        triangle(0);
+        p.push_back({ox + 20, oy + 20, 40});
+        if (type == tetrahedron10) middles({{1, 2}, {2, 3}, {3, 1}, {2, 4}, {3, 4}, {1, 4}});
+        break;
+    case hexahedron8:
+    case hexahedron20:
+        corners(true);
+        corners(false);
+        if (type == hexahedron20)
+            middles({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7}, {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}});
+        break;
+    case shell16:
+        corners(true);
+        middles({{1, 2}, {2, 3}, {3, 4}, {4, 1}});
+        corners(false);
+        middles({{9, 10}, {10, 11}, {11, 12}, {12, 9}});
+        break;
+    case wedge12:
+        triangle(0);
+        middles({{1, 2}, {2, 3}, {3, 1}});
+        triangle(40);
+        middles({{7, 8}, {8, 9}, {9, 7}});
+        break;
+    }
+    return p;
+}
+
+// The pixels of a w x h rectangle of `p` (a picture `width` wide) from (x, y).
+Pixels pixels_in(const Pixels& p, int width, int x, int y, int w, int h) {
+    Pixels part;
+    for (int row = y; row < y + h; ++row)
+        part.insert(part.end(), p.begin() + (row * width + x) * 3, p.begin() + (row * width + x + w) * 3);
+    return part;
+}
+
+}  // namespace
+
+// The density view over a model of one element of each kind in slots of 100 pixels,
+// seen from above: tetrahedra, hexahedra and the 16-node shell filled in their band
+// colour over the whole of their outline, the wedge and the element behind the
+// densities held not at all; the outlines in the hidden-line colour only with the
+// mesh overlay on or both models shown in a solid model, the elements under the lower
+// limit among them only when every element is outlined.
+TEST_F(PostPages, TopologyViewFillsAndOutlinesEachSolidOverItsCorners) {
+    using namespace element_type;
+    using S = TopologySolid;
+    // Lower row, then upper row, each from the left.
+    const TopologySolid solids[] = {
+        {tetrahedron4, 1.0, 1, S::with_overlay},
+        {hexahedron8, 0.6, 6, S::with_overlay},
+        {shell16, 0.98, 1, S::with_overlay},
+        {wedge12, 1.0, 0, S::never},
+        {tetrahedron10, 0.7, 6, S::with_overlay},
+        {hexahedron20, 1.0, 1, S::with_overlay},
+        {hexahedron8, 0.01, 0, S::with_every_element},  // under the lower limit
+        {hexahedron8, 1.0, 0, S::never},                // behind the densities held
+    };
+    constexpr int count = 8, width = 400, height = 200;
+    std::string nodes, elements;
+    int node = 0;
+    for (int e = 1; e <= count; ++e) {
+        const int type = solids[e - 1].type;
+        elements += std::to_string(e) + " " + std::to_string(type) + "\n";
+        for (const Point& q : topology_solid_nodes(type, (e - 1) % 4 * 100 + 10, (e - 1) / 4 * 100 + 10)) {
+            nodes += std::to_string(++node) + " 3 " + c_format_general(q.x) + " " + c_format_general(q.y) + " " +
+                c_format_general(q.z) + "\n";
+            elements += std::to_string(node) + " ";
+        }
+        elements += "\n";
+    }
+    ASSERT_EQ(load_structure("3 " + std::to_string(node) + " " + std::to_string(count) + " " +
+                             std::to_string(3 * node) + " 1 0 0 0 0\n" + nodes + elements + "1 8 210000 0.3 2\n"),
+              0);
+    ASSERT_EQ(g_element_count, count);
+    // Drawn where they lie: the view below maps a unit to a pixel.
+    for (int n = 1; n <= node; ++n) {
+        g_draw_x[n] = g_node_x[n];
+        g_draw_y[n] = g_node_y[n];
+        g_draw_z[n] = g_node_z[n];
+    }
+    // A density for each element but the last. The list held a ninth value of 1 before
+    // it was cut: a drawing that read past its end would fill the last one.
+    std::vector<double> density(count + 1, 1.0);
+    for (int e = 1; e <= count; ++e) density[e] = solids[e - 1].density;
+    density.resize(count);
+
+    struct ViewCase {
+        const char* name;
+        int dimension, overlay, both, plot_all;
+        bool lines, thin_lines;  // outlines drawn; also of the elements under the lower limit
+    };
+    const ViewCase cases[] = {
+        {"no overlay", space_model, post_mesh_off, flag_off, flag_off, false, false},
+        {"mesh overlay", space_model, post_mesh_on, flag_off, flag_off, true, false},
+        {"both models", space_model, post_mesh_off, flag_on, flag_off, true, true},
+        {"every element plotted, no overlay", space_model, post_mesh_off, flag_off, flag_on, false, false},
+        {"every element plotted with the overlay", space_model, post_mesh_on, flag_off, flag_on, true, true},
+        {"plane model with the overlay", plane_model, post_mesh_on, flag_off, flag_off, false, false},
+    };
+    const int overlay = g_post_mesh_overlay;
+    const double lower = g_topology_lower_limit, upper = g_topology_upper_limit, shown = g_topology_display_limit;
+    g_topology_lower_limit = 0.03;
+    g_topology_upper_limit = 0.97;
+    g_topology_display_limit = 0.5;
+    const Rgb white{255, 255, 255}, line{0, 0, 0};
+    ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_main_gl_widget)));
+    for (const ViewCase& c : cases) {
+        g_dimension = c.dimension;
+        g_post_mesh_overlay = c.overlay;
+        g_topology_show_both = c.both;
+        g_topology_plot_all = c.plot_all;
+        glViewport(0, 0, width, height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, width, 0, height, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        draw_topology_view(density);
+        const Pixels p = read_back(width, height);
+
+        for (int e = 1; e <= count; ++e) {
+            const TopologySolid& s = solids[e - 1];
+            const std::string what = std::string(c.name) + ", element " + std::to_string(e);
+            const int x0 = (e - 1) % 4 * 100, y0 = (e - 1) / 4 * 100;
+            // (x, y) and the pixels around it, from the element's lower left corner.
+            auto around = [&](int x, int y, int reach) {
+                return pixels_in(p, width, x0 + 10 + x - reach, y0 + 10 + y - reach, 2 * reach + 1, 2 * reach + 1);
+            };
+            const Pixels slot = pixels_in(p, width, x0, y0, 100, 100);
+            const int filled = s.band == 0 ? 0 : pixels_like(slot, band_colours[s.band]);
+            const int lines = pixels_like(slot, line);
+            EXPECT_EQ(filled + lines + pixels_like(slot, white), 100 * 100) << what;
+            EXPECT_EQ(filled > 1000, s.band != 0) << what;
+            const bool outlined =
+                c.lines && (s.outline == S::with_overlay || (s.outline == S::with_every_element && c.thin_lines));
+            EXPECT_TRUE(outlined ? lines > 100 : lines == 0) << what << ": " << lines << " line pixels";
+            if (s.band == 0) continue;
+            const bool tetrahedron = element_family(s.type) == ElementFamily::tetrahedron;
+            // A point, away from every edge, in each part of the outline that another
+            // pair of faces covers, one facing the eye and one turned away: a missing
+            // pair leaves its part empty. The tetrahedron's base lies under all three
+            // others; a hexahedron's upper square, +x and +y faces face the eye.
+            const std::vector<std::pair<int, int>> inside[2] = {
+                {{30, 8}, {30, 30}, {8, 30}}, {{40, 40}, {15, 40}, {40, 8}, {68, 58}, {60, 18}, {58, 68}, {18, 60}}};
+            for (const auto& [x, y] : inside[tetrahedron ? 0 : 1])
+                EXPECT_EQ(pixels_like(around(x, y, 0), band_colours[s.band]), 1) << what << " at " << x << " " << y;
+            if (tetrahedron) continue;
+            // The edge from corner 4 to corner 8 lies on the +x face in sight; that from
+            // corner 7 to 8 under the upper square, whose face hides it.
+            EXPECT_EQ(pixels_like(around(62, 12, 2), line) > 0, outlined) << what;
+            EXPECT_EQ(pixels_like(around(37, 25, 2), line), 0) << what;
+        }
+    }
+    g_post_mesh_overlay = overlay;
+    g_topology_show_both = flag_off;
+    g_topology_plot_all = flag_off;
+    g_topology_lower_limit = lower;
+    g_topology_upper_limit = upper;
+    g_topology_display_limit = shown;
+    g_dimension = space_model;
+    // The cantilever back for the window's last passes.
+    ASSERT_EQ(load_structure(read_text_file(project + "/vyki1.txt")), 0);
+    compute_model_extent();
+    compute_undeformed_display_coordinates();
 }
 
 // The page's legends: the band texts in the legend text colour with the line "in
