@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -200,6 +201,16 @@ struct WatchedLaunch {
 };
 std::vector<WatchedLaunch> g_watched_launches;
 
+// A viewer may outlive the program: the files its errors go to are removed when the
+// program ends (the viewer writes on into its open file), so the temporary folder does
+// not gather one empty file per document opened.
+void remove_watched_error_files() {
+    for (const WatchedLaunch& launch : g_watched_launches) {
+        std::error_code ec;
+        std::filesystem::remove(launch.error_file, ec);
+    }
+}
+
 std::string launch_error_file() {
     static int counter = 0;
     std::error_code ec;
@@ -274,6 +285,8 @@ bool start_launch(const Launch& launch) {
     const std::string error_file = launch_error_file();
     const int pid = platform::start_detached_watched(launch.argv, error_file);
     if (pid > 0) {
+        static const bool removed_at_exit = std::atexit(remove_watched_error_files) == 0;
+        (void)removed_at_exit;
         const bool first = g_watched_launches.empty();
         g_watched_launches.push_back({pid, launch.argv[0], error_file});
         if (first) user_interface().watch_until_done(poll_watched_launches);

@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
@@ -193,6 +197,25 @@ TEST_F(Installation, NothingIsStartedWithoutThePathLine) {
     // No environment file at all.
     fs::remove("vykenviro.dyn");
     EXPECT_TRUE(web_argv(WebPage::homepage).empty());
+}
+
+// A viewer still open when the program ends leaves no file of the program's behind:
+// the file its errors go to is removed at the end (it ran on before as well).
+TEST(WatchedLaunch, TheErrorFileOfAViewerStillOpenGoesWhenTheProgramEnds) {
+    TempFolder folder;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", folder.path().c_str(), 1);
+        const bool started = start_launch({{"sleep", "5"}, ""});
+        const bool written = !folder_entries(folder.path()).empty();
+        std::exit(started && written ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the viewer did not start, or wrote no error file while it ran";
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{});
 }
 
 TEST_F(Installation, NothingIsStartedWithoutPlayerOrRoot) {
