@@ -13,11 +13,42 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The folders of this process still standing. A death test's child that re-runs the
+// test (the "threadsafe" style) makes folders of its own and ends with exit() before
+// their destructors run: they go at its exit. A forked child shares the folders of
+// the parent, who removes them; it leaves them alone.
+struct LiveFolders {
+    pid_t owner = getpid();
+    std::vector<std::string> paths;
+};
+
+LiveFolders& live_folders() {
+    static LiveFolders* folders = [] {
+        auto* made = new LiveFolders;
+        std::atexit([] {
+            LiveFolders& live = live_folders();
+            if (live.owner != getpid()) return;
+            for (const std::string& path : live.paths) {
+                std::error_code ec;
+                fs::remove_all(path, ec);
+            }
+            live.paths.clear();
+        });
+        return made;
+    }();
+    return *folders;
+}
+
+}  // namespace
+
 TempFolder::TempFolder() {
     previous_ = fs::current_path().string();
     std::string pattern = (fs::temp_directory_path() / "vyktest-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern;
+    live_folders().paths.push_back(path_);
     fs::current_path(path_);
 }
 
@@ -40,6 +71,8 @@ TempFolder::~TempFolder() {
     std::error_code ec;
     fs::current_path(previous_, ec);
     fs::remove_all(path_, ec);
+    std::vector<std::string>& paths = live_folders().paths;
+    paths.erase(std::remove(paths.begin(), paths.end(), path_), paths.end());
 }
 
 void write_text_file(const std::string& path, const std::string& text) {

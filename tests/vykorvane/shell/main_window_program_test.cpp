@@ -5,6 +5,7 @@
 // and closing it ends with status 1 without writing the file. New of the start dialog,
 // answered through the keyboard, makes an empty folder the project.
 #include "platform/process.h"
+#include "program_keys.h"
 #include "program_screen.h"
 #include "temp_folder.h"
 
@@ -347,19 +348,18 @@ TEST_F(MainWindowProgram, NewOnAnEmptyFolderMakesItTheProject) {
         60000, "New to open the folder chooser", 0);
     ASSERT_TRUE(chosen) << "New did not open the folder chooser";
     const std::string id = std::to_string(chooser);
-    wait_until(
-        [&] {
-            run_tool("xdotool", {"key", "--window", id, "ctrl+l"});
-            usleep(300000);
-            run_tool("xdotool", {"type", "--window", id, folder + "/"});
-            usleep(300000);
-            // The first Return takes the typed folder, the second answers OK.
-            run_tool("xdotool", {"key", "--window", id, "Return"});
-            usleep(500000);
-            run_tool("xdotool", {"key", "--window", id, "Return"});
-            return wait_until([&] { return fs::exists(management); }, 2000, "the management file after Return");
-        },
-        60000, "the management file of the new project", 0);
+    // The folder typed into the chooser's location entry (ctrl+l shows it, or hides it
+    // where it had the focus, and then the path's last "/", typed first, brings it
+    // back): the first Return goes into the folder, the second answers OK. The program
+    // takes the keys in the order they came, at its own pace: the test waits until it
+    // has taken them, not for a fixed time.
+    run_tool("xdotool", {"key", "--window", id, "ctrl+l"});
+    type_from_the_end(chooser, folder + "/", root.path(), root.file("tool.txt"));
+    run_tool("xdotool", {"key", "--window", id, "Return"});
+    const Taken taken = wait_until_taken(display, chooser, 60000, "the program to take the folder and Return");
+    ASSERT_NE(taken, Taken::no) << "the program did not take the keys of the folder chooser";
+    if (taken == Taken::yes) run_tool("xdotool", {"key", "--window", id, "Return"});
+    wait_until([&] { return fs::exists(management); }, 60000, "the management file of the new project");
     EXPECT_TRUE(fs::exists(management)) << "no management file in the new project";
     const std::string environment = read_text_file(program_folder + "/vykenviro.dyn");
     EXPECT_NE(environment.find("WORKPATH   " + fs::canonical(folder).string() + "\n"), std::string::npos)

@@ -7,6 +7,7 @@
 // opened by its toolbar button, shows the new corner-node stresses in the band colours
 // of the program's display settings.
 #include "platform/process.h"
+#include "program_keys.h"
 #include "program_screen.h"
 #include "solver_models.h"
 #include "temp_folder.h"
@@ -147,47 +148,6 @@ protected:
         return what.empty() ? false : wait.give_up();
     }
 
-    // Waits up to `ms` of real time until the program has handled every event sent to
-    // `window` before this call. The keys the test sends queue up in order, and a busy
-    // program takes them in its own time: many seconds in a sanitizer build on a crowded
-    // machine. So the test sends the window manager's ping (_NET_WM_PING) after them,
-    // which GTK answers when it reads it, after the events before it, and waits for the
-    // answer. `gone` when the window went first: a window that is gone answers nothing.
-    enum class Taken { yes, gone, no };
-    Taken wait_until_taken(Window window, int ms, const std::string& what, WaitPlace place = {}) {
-        static long pings = 0;
-        XEvent ping{};
-        ping.xclient.type = ClientMessage;
-        ping.xclient.window = window;
-        ping.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        ping.xclient.format = 32;
-        ping.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "_NET_WM_PING", False));
-        // The time stamp, which comes back unchanged, tells this ping's answer from others.
-        ping.xclient.data.l[1] = ++pings;
-        ping.xclient.data.l[2] = static_cast<long>(window);
-        XSendEvent(display, window, False, NoEventMask, &ping);
-        XSync(display, False);
-        // Only the answer is taken from the queue: the map events stay for the waits after this.
-        auto is_answer = [](Display*, XEvent* event, XPointer sent) -> int {
-            const XClientMessageEvent& asked = reinterpret_cast<XEvent*>(sent)->xclient;
-            return event->type == ClientMessage && event->xclient.message_type == asked.message_type &&
-                event->xclient.data.l[0] == asked.data.l[0] && event->xclient.data.l[1] == asked.data.l[1] &&
-                event->xclient.data.l[2] == asked.data.l[2];
-        };
-        Wait wait(what, ms, place);
-        for (;;) {
-            XEvent answer;
-            if (XCheckIfEvent(display, &answer, is_answer, reinterpret_cast<XPointer>(&ping))) return Taken::yes;
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
-                return Taken::gone;
-            if (!wait.time_left()) break;
-            usleep(20000);
-        }
-        wait.give_up();
-        return Taken::no;
-    }
-
     // The titles of the program's windows on the screen, for a failure's message.
     std::string program_window_titles() {
         std::string titles;
@@ -235,26 +195,6 @@ protected:
                                {"10", "xdotool", "key", "--window", std::to_string(window), keys},
                                root.path(),
                                root.file("tool.txt")});
-    }
-
-    // Types `text` into the entry that has the focus in `window` from its end, each
-    // character at the start of the entry (Home after it). GTK's location entry lists and
-    // watches, for its completion, the folder that the text before the cursor names:
-    // typed from its start, a path through /tmp has it list /tmp, with the folders and
-    // files of every other test, and take in each of their comings and goings, and a
-    // sanitizer build on a busy machine then handles little else for seconds or minutes.
-    // From the end, the text before the cursor is one character at most, "/" at most.
-    void type_from_the_end(Window window, const std::string& text) {
-        std::vector<std::string> args = {"30", "xdotool", "key", "--window", std::to_string(window), "--delay", "0"};
-        for (auto c = text.rbegin(); c != text.rend(); ++c) {
-            // The paths typed here are ASCII (a temporary folder's letters and digits), and
-            // the keysym of an ASCII character is its code.
-            char keysym[8];
-            std::snprintf(keysym, sizeof keysym, "0x%02x", static_cast<unsigned char>(*c));
-            args.push_back(keysym);
-            args.push_back("Home");
-        }
-        platform::run_program({"timeout", args, root.path(), root.file("tool.txt")});
     }
 
     // The project holds a box of 20-node hexahedra that CalculiX works on for seconds,
@@ -305,9 +245,9 @@ protected:
         // they came, at its own pace: the test waits until it has taken them, not for a
         // fixed time.
         key(chooser, "ctrl+l");
-        type_from_the_end(chooser, project + "/");
+        type_from_the_end(chooser, project + "/", root.path(), root.file("tool.txt"));
         key(chooser, "Return");
-        const Taken taken = wait_until_taken(chooser, 60000, "the program to take the folder and Return");
+        const Taken taken = wait_until_taken(display, chooser, 60000, "the program to take the folder and Return");
         ASSERT_NE(taken, Taken::no) << "the program did not take the keys of the folder chooser";
         // Answered with the chooser still up: the program took Return and kept it, with the
         // reason in a box of its own or on the chooser's message line.

@@ -159,13 +159,12 @@ protected:
     }
 
     void SetUp() override {
-        // The one-time start runs in the first test's set-up, so a missing display
-        // fails the tests instead of skipping them.
-        static bool started = false;
-        if (!started) {
+        // The start runs in the first test's set-up of each suite (a suite's tear-down
+        // destroys the area), so a missing display fails the tests instead of skipping
+        // them.
+        if (g_test_area == nullptr) {
             start_suite();
             if (HasFatalFailure()) return;
-            started = true;
         }
         ASSERT_TRUE(gtk_gl_area_make_current(GTK_GL_AREA(g_test_area)));
         set_up_view_model();
