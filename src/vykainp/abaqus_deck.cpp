@@ -151,6 +151,7 @@ AbaqusDeck::~AbaqusDeck() { release(); }
 void AbaqusDeck::release() {
     pieces_.clear();
     include_problem_.clear();
+    mapped_.reset();
     release_large(large_, large_size_);
     large_ = nullptr;
     large_size_ = 0;
@@ -168,6 +169,20 @@ bool AbaqusDeck::load(const std::string& path) {
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         const std::size_t size = static_cast<std::size_t>(info.st_size);
+        // The mapping's last page is filled with zeros behind the file's end: the
+        // closing zero that text() promises.
+        if (size % static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) != 0) {
+            auto mapped = std::make_unique<platform::MappedFile>(path);
+            if (mapped->ok() && mapped->size() == size) {
+                close(fd);
+                mapped_ = std::move(mapped);
+                data_ = mapped_->begin();
+                size_ = size;
+                index_keywords();
+                read_includes(folder_of(path));
+                return true;
+            }
+        }
         // One byte more for the closing zero that text() promises.
         char* buffer = static_cast<char*>(allocate_large(size + 1));
         if (buffer == nullptr) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/mapped_memory.h"
 #include "vykainp/large_buffer.h"
 
 namespace vykainp {
@@ -105,11 +106,15 @@ private:
     std::vector<std::string> include_chain_;  // the files being included, outermost first
     std::string name_ = "vyk.inp";
 
-    // A deck file is read into huge-page backed memory: a file mapping costs a
-    // fault for every small page on first touch, and on a virtual machine with
-    // shadow page tables that is dearer than the copy. Text set by hand lives in owned_.
+    // A deck file is mapped with all its pages at once: its text is the page cache's,
+    // where a copy would take as much fresh memory again, whose first touch on a
+    // virtual machine costs from one run to the next between one and six times the
+    // mapping. A file whose end is the end of a page (no zero behind its last byte in
+    // the mapping) is read into huge-page backed memory instead. Text set by hand
+    // lives in owned_.
     const char* data_ = "";
     std::size_t size_ = 0;
+    std::unique_ptr<platform::MappedFile> mapped_;
     char* large_ = nullptr;
     std::size_t large_size_ = 0;
     std::string owned_;
