@@ -680,11 +680,16 @@ void StructureFileWriter::lines_in_runs(std::size_t nodes,
     const std::size_t element_runs = (elements + element_run - 1) / element_run;
     const int threads = nodes + elements >= 200000 ? worker_threads(4) : 1;
     // Each run in a text of its own, its first line beginning with the break of the
-    // line before.
-    std::vector<std::unique_ptr<StructureTextWriter>> runs(threads > 1 ? static_cast<std::size_t>(threads) + 2 : 1);
-    for (auto& w : runs) w = std::make_unique<StructureTextWriter>();
+    // line before. The writers of the runs made side by side share no cache line: each
+    // line moves its writer's end, and a line shared between threads would pass from
+    // one processor to the other at every line.
+    struct alignas(64) RunText {
+        StructureTextWriter writer;
+    };
+    std::vector<std::unique_ptr<RunText>> runs(threads > 1 ? static_cast<std::size_t>(threads) + 2 : 1);
+    for (auto& w : runs) w = std::make_unique<RunText>();
     const std::function<bool(std::size_t, std::size_t)> make = [&](std::size_t run, std::size_t slot) {
-        StructureTextWriter& w = *runs[slot];
+        StructureTextWriter& w = runs[slot]->writer;
         w.restart(layout_);
         w.follow_line();
         w.follow_header(header_);
@@ -703,7 +708,7 @@ void StructureFileWriter::lines_in_runs(std::size_t nodes,
     const std::function<void(std::size_t, std::size_t)> use = [&](std::size_t run, std::size_t slot) {
         out_.write(text_.text());
         text_.clear();
-        out_.write(runs[slot]->text());
+        out_.write(runs[slot]->writer.text());
         if (!written) return;
         if (run < node_runs)
             written(std::min(nodes, (run + 1) * node_run), 0);

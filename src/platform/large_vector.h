@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/mapped_memory.h"
@@ -61,5 +63,31 @@ struct LargeAllocator {
 
 template <class T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// LargeAllocator whose resize leaves the new elements of a trivial type unwritten:
+// room that threads fill side by side at known places is sized before they start,
+// without writing every byte once for nothing (the first touch of fresh memory is
+// the dear part). An element made with a value is made with it, as always.
+template <class T>
+struct UnsetLargeAllocator : LargeAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetLargeAllocator<U>;
+    };
+    UnsetLargeAllocator() = default;
+    template <class U>
+    UnsetLargeAllocator(const UnsetLargeAllocator<U>&) {}
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using UnsetLargeVector = std::vector<T, UnsetLargeAllocator<T>>;
 
 }  // namespace platform

@@ -186,9 +186,11 @@ public:
         first = element_first[static_cast<std::size_t>(element - 1)];
         last = element_first[static_cast<std::size_t>(element)] - 1;
     }
-    LargeVector<double> coordinates;         // x, y, z of node k at 3 * (k - 1)
-    LargeVector<std::int32_t> connectivity;  // node numbers of element e at (e - 1) * nodes
-    double elastic_modulus = 0;              // of the first "*Elastic" pair
+    LargeVector<double> coordinates;  // x, y, z of node k at 3 * (k - 1)
+    // Node numbers of element e at (e - 1) * nodes. A resize leaves them unwritten: the
+    // two halves of a large element block are read into it side by side.
+    UnsetLargeVector<std::int32_t> connectivity;
+    double elastic_modulus = 0;  // of the first "*Elastic" pair
     double poisson_ratio = 0;
     // The material-set lines: runs of consecutive elements of one material, as
     // the sections of the deck assign them.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <cctype>
 #include <climits>
@@ -11,11 +12,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
 #include "platform/input_file.h"
+#include "platform/ordered_work.h"
 #include "vykainp/skipped_keywords.h"
 #include "vykainp/step_conditions.h"
 #include "vykainp/text_output.h"
@@ -400,6 +403,9 @@ public:
     // out of order is never named in a message (it can clash with none of the later).
     std::size_t offset(std::size_t k) const { return listed_ ? offsets_[k] : 0; }
     LargeVector<long long> take_numbers() { return std::move(numbers_); }
+    // Numbers that go on from the last, as many as count, while none is listed: the
+    // run they continue stays unlisted.
+    void add_run(std::size_t count) { count_ += count; }
 
 private:
     void list_the_run() {
@@ -669,20 +675,27 @@ void WedgeSplitter::split(const std::int32_t* abaqus, bool quadratic) {
     }
 }
 
-// Reads the element records of one block into numbers and connectivity (node
-// positions); false with the reason in problem.
-bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSplitter& wedges,
-                        FileOrderNumbers& numbers, std::string& problem) {
-    const AbaqusDeck& deck = run.deck;
-    // The fields of one element may run over several lines.
-    long long record[21];
+// The fields of one element record, which may run over several lines: carried from
+// one range of a block's bytes to the next.
+struct ElementRecord {
+    long long fields[21];
     int have = 0;
-    std::size_t element_line = 0;
+    std::size_t line = 0;  // byte offset of the record's first line
+};
+
+// Reads the element records of the block's bytes [from, to), whole lines, handing each
+// whole record of `nodes` nodes to take(record), which returns false to stop. False
+// at a field that is no number or a record of too many fields, with the reason in
+// *problem when problem is given (the deck's line count is not shared between
+// threads: a reader on a thread of its own gives none).
+template <class Take>
+bool read_element_records(const AbaqusDeck& deck, std::size_t from, std::size_t to, int nodes, ElementRecord& record,
+                          std::string* problem, Take&& take) {
     // Element lines are long runs of integers: the block is scanned in one sweep
     // instead of line by line and field by field.
     const char* const text = deck.text().data();
-    const char* p = text + block.data_begin;
-    const char* const end = text + block.data_end;
+    const char* p = text + from;
+    const char* const end = text + to;
     while (p < end) {
         const char* line_start = p;
         while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
@@ -695,7 +708,7 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSp
             while (p < end && *p != '\n') ++p;
             continue;
         }
-        if (have == 0) element_line = static_cast<std::size_t>(line_start - text);
+        if (record.have == 0) record.line = static_cast<std::size_t>(line_start - text);
         while (p < end && *p != '\n') {
             const char c = *p;
             if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
@@ -703,41 +716,158 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSp
                 continue;
             }
             const char* start = p;
-            // A digit run cannot cross the block's end: the keyword line after it
-            // starts with a blank or "*", and the deck text ends in a zero byte.
+            // A digit run cannot cross the range's end: a range ends with a line break
+            // or at the keyword line after the block, which starts with a blank or "*",
+            // and the deck text ends in a zero byte.
             unsigned long long digits = 0;
             while (static_cast<unsigned char>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
             const long long value = static_cast<long long>(digits);
             if (p == start || p - start > 18 ||
                 (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != ',' && *p != '\n')) {
                 while (p < end && *p != ',' && *p != '\n') ++p;
-                problem = text_printf(
-                    german() ? "Zeile %zu: %s ist keine Element- oder Knotennummer.\n"
-                             : "Line %zu: %s is no element or node number.\n",
-                    deck.line_number(static_cast<std::size_t>(start - text)),
-                    std::string(trim(std::string_view(start, static_cast<std::size_t>(p - start)))).c_str());
+                if (problem)
+                    *problem = text_printf(
+                        german() ? "Zeile %zu: %s ist keine Element- oder Knotennummer.\n"
+                                 : "Line %zu: %s is no element or node number.\n",
+                        deck.line_number(static_cast<std::size_t>(start - text)),
+                        std::string(trim(std::string_view(start, static_cast<std::size_t>(p - start)))).c_str());
                 return false;
             }
-            if (have > nodes) {
-                problem = text_printf(german() ? "Zeile %zu: Element mit mehr als %d Knoten.\n"
-                                               : "Line %zu: element with more than %d nodes.\n",
-                                      deck.line_number(element_line), nodes);
+            if (record.have > nodes) {
+                if (problem)
+                    *problem = text_printf(german() ? "Zeile %zu: Element mit mehr als %d Knoten.\n"
+                                                    : "Line %zu: element with more than %d nodes.\n",
+                                           deck.line_number(record.line), nodes);
                 return false;
             }
-            record[have++] = value;
+            record.fields[record.have++] = value;
         }
-        if (have < nodes + 1) continue;
+        if (record.have < nodes + 1) continue;
+        if (!take(record)) return false;
+        record.have = 0;
+    }
+    return true;
+}
+
+// The node positions of a whole record into positions; false with the reason in
+// *problem (when given) for a node the deck does not define.
+bool record_positions(const ImportRun& run, const ElementRecord& record, int nodes, std::int32_t* positions,
+                      std::string* problem) {
+    for (int k = 1; k <= nodes; ++k) {
+        long long at = 0;
+        if (!run.nodes.to_position(record.fields[k], at)) {
+            if (problem)
+                *problem = text_printf(german() ? "Zeile %zu: Knoten %lld des Elements %lld ist nicht definiert.\n"
+                                                : "Line %zu: node %lld of element %lld is not defined.\n",
+                                       run.deck.line_number(record.line), record.fields[k], record.fields[0]);
+            return false;
+        }
+        positions[k - 1] = static_cast<std::int32_t>(at);
+    }
+    return true;
+}
+
+// From this size on an element block is read in two halves side by side: its records
+// are most of a large deck's bytes.
+constexpr std::size_t split_block_from = std::size_t(4) << 20;
+
+// The line breaks in the deck's bytes [from, to).
+std::size_t line_breaks(const AbaqusDeck& deck, std::size_t from, std::size_t to) {
+    const char* p = deck.text().data() + from;
+    const char* const end = deck.text().data() + to;
+    std::size_t breaks = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        ++breaks;
+        ++p;
+    }
+    return breaks;
+}
+
+// Reads a large block of elements that are no wedges in two halves: the second on a
+// thread of its own, into the room after the most records the first half's lines can
+// hold. Its records are kept where the first half ends on a whole record and the
+// second half's element numbers go on from the first half's, as meshers write them;
+// otherwise (or where the second half has a fault) the second half is read again
+// here, as a block is read at once, so that the elements, their numbers and every
+// message stay those of one reading.
+template <class Take>
+bool read_block_in_halves(ImportRun& run, const Keyword& block, int nodes, FileOrderNumbers& numbers,
+                          ElementRecord& record, std::string& problem, Take& take) {
+    const AbaqusDeck& deck = run.deck;
+    const char* const text = deck.text().data();
+    const std::size_t half = block.data_begin + (block.data_end - block.data_begin) / 2;
+    const void* at_break = std::memchr(text + half, '\n', block.data_end - half);
+    const std::size_t middle = at_break ? static_cast<std::size_t>(static_cast<const char*>(at_break) - text) + 1 : 0;
+    if (middle == 0 || middle >= block.data_end)
+        return read_element_records(deck, block.data_begin, block.data_end, nodes, record, &problem, take);
+
+    const std::size_t width = static_cast<std::size_t>(nodes);
+    const std::size_t first_lines = line_breaks(deck, block.data_begin, middle);
+    const std::size_t second_lines = line_breaks(deck, middle, block.data_end) + 1;
+    const std::size_t base = run.connectivity.size() / width;
+    // Within the room reserved for the blocks' lines: nothing moves.
+    run.connectivity.resize((base + first_lines + second_lines) * width);
+    std::int32_t* const room = run.connectivity.data();
+
+    // What the second half's reader found, handed over at its end: it works on its own
+    // stack, so that its writes share no cache line with this thread's.
+    struct SecondHalf {
+        std::size_t count = 0;
+        long long first_number = 0;
+        bool whole = false;
+    } second;
+    alignas(64) std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        ElementRecord own;
+        std::size_t count = 0;
+        long long first_number = 0;
+        std::int32_t* into = room + (base + first_lines) * width;
+        const bool whole = read_element_records(deck, middle, block.data_end, nodes, own, nullptr,
+                                                [&](const ElementRecord& r) {
+                                                    if (stop.load(std::memory_order_relaxed)) return false;
+                                                    if (count == 0) first_number = r.fields[0];
+                                                    if (r.fields[0] != first_number + static_cast<long long>(count))
+                                                        return false;
+                                                    if (!record_positions(run, r, nodes, into, nullptr)) return false;
+                                                    into += width;
+                                                    ++count;
+                                                    return true;
+                                                }) &&
+            own.have == 0;
+        second = {count, first_number, whole};
+    });
+    std::size_t first_count = 0;
+    const bool first_read =
+        read_element_records(deck, block.data_begin, middle, nodes, record, &problem, [&](const ElementRecord& r) {
+            if (!record_positions(run, r, nodes, room + (base + first_count) * width, &problem)) return false;
+            numbers.add(r.fields[0], r.line);
+            ++first_count;
+            return true;
+        });
+    if (!first_read) stop.store(true, std::memory_order_relaxed);
+    reader.join();
+    if (first_read && record.have == 0 && second.whole && second.count > 0 && !numbers.listed() &&
+        second.first_number == static_cast<long long>(numbers.size()) + 1) {
+        if (first_count < first_lines)
+            std::memmove(room + (base + first_count) * width, room + (base + first_lines) * width,
+                         second.count * width * sizeof(std::int32_t));
+        run.connectivity.resize((base + first_count + second.count) * width);
+        numbers.add_run(second.count);
+        return true;
+    }
+    run.connectivity.resize((base + first_count) * width);
+    if (!first_read) return false;
+    return read_element_records(deck, middle, block.data_end, nodes, record, &problem, take);
+}
+
+// Reads the element records of one block into numbers and connectivity (node
+// positions); false with the reason in problem.
+bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSplitter& wedges,
+                        FileOrderNumbers& numbers, std::string& problem) {
+    ElementRecord record;
+    const auto take = [&](const ElementRecord& r) {
         std::int32_t positions[20];
-        for (int k = 1; k <= nodes; ++k) {
-            long long at = 0;
-            if (!run.nodes.to_position(record[k], at)) {
-                problem = text_printf(german() ? "Zeile %zu: Knoten %lld des Elements %lld ist nicht definiert.\n"
-                                               : "Line %zu: node %lld of element %lld is not defined.\n",
-                                      deck.line_number(element_line), record[k], record[0]);
-                return false;
-            }
-            positions[k - 1] = static_cast<std::int32_t>(at);
-        }
+        if (!record_positions(run, r, nodes, positions, &problem)) return false;
         if (run.wedges_split)
             run.element_first.push_back(
                 static_cast<std::int64_t>(run.connectivity.size() / static_cast<std::size_t>(run.kind->nodes)) + 1);
@@ -745,13 +875,18 @@ bool read_element_block(ImportRun& run, const Keyword& block, int nodes, WedgeSp
             wedges.split(positions, nodes == 15);
         else
             run.connectivity.insert(run.connectivity.end(), positions, positions + nodes);
-        numbers.add(record[0], element_line);
-        have = 0;
-    }
-    if (have != 0) {
+        numbers.add(r.fields[0], r.line);
+        return true;
+    };
+    const bool in_halves =
+        !run.wedges_split && block.data_end - block.data_begin >= split_block_from && worker_threads(2) >= 2;
+    if (!(in_halves ? read_block_in_halves(run, block, nodes, numbers, record, problem, take)
+                    : read_element_records(run.deck, block.data_begin, block.data_end, nodes, record, &problem, take)))
+        return false;
+    if (record.have != 0) {
         problem = text_printf(german() ? "Zeile %zu: das letzte Element ist unvollstaendig.\n"
                                        : "Line %zu: the last element is incomplete.\n",
-                              deck.line_number(element_line));
+                              run.deck.line_number(record.line));
         return false;
     }
     return true;

@@ -10,5 +10,6 @@ using platform::allocate_large;
 using platform::LargeAllocator;
 using platform::LargeVector;
 using platform::release_large;
+using platform::UnsetLargeVector;
 
 }  // namespace vykainp

@@ -1,9 +1,11 @@
 #include "vykans/ansys_command_file.h"
 
-#include "platform/large_vector.h"
 #include "platform/input_file.h"
+#include "platform/large_vector.h"
+#include "platform/ordered_work.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -15,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +46,11 @@ void count_read_errors(std::int32_t n) {
 // for. A line longer than the block grows it.
 class LineReader {
 public:
+    // Reads on from the descriptor's position, which it moves.
     explicit LineReader(int fd) : fd_(fd), buffer_(1 << 20) {}
+    // Reads from byte `from` on by pread: the descriptor's position stays its other
+    // reader's.
+    LineReader(int fd, std::uint64_t from) : fd_(fd), buffer_(1 << 20), at_(from), positioned_(true) {}
 
     // false at the end of the file, or when it cannot be read on (failed() then).
     bool next(char*& line, std::size_t& length) {
@@ -66,7 +74,10 @@ public:
             begin_ = 0;
             end_ = held;
             if (end_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
-            const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+            char* const into = buffer_.data() + end_;
+            const std::size_t room = buffer_.size() - end_;
+            const ssize_t got =
+                positioned_ ? ::pread(fd_, into, room, static_cast<off_t>(at_)) : ::read(fd_, into, room);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 failed_ = true;
@@ -74,17 +85,30 @@ public:
             }
             if (got == 0) ended_ = true;
             end_ += static_cast<std::size_t>(got);
+            at_ += static_cast<std::uint64_t>(got);
         }
     }
     bool failed() const { return failed_; }
     // The end of the block that holds the lines: the bytes after a line up to here may
     // be read, though they belong to no line.
     const char* room_end() const { return buffer_.data() + buffer_.size(); }
+    // The file offset at which the next line starts (a reader of the descriptor's
+    // position counts from where it began: the file's start for a fresh descriptor).
+    std::uint64_t next_offset() const { return at_ - (end_ - begin_); }
+    // Goes on with the line that starts at byte `offset`: the lines held are dropped.
+    void restart(std::uint64_t offset) {
+        begin_ = end_ = 0;
+        ended_ = false;
+        at_ = offset;
+        if (!positioned_ && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) failed_ = ended_ = true;
+    }
 
 private:
     int fd_;
     platform::LargeVector<char> buffer_;
     std::size_t begin_ = 0, end_ = 0;
+    std::uint64_t at_ = 0;  // the file offset of the byte after the block's end
+    bool positioned_ = false;
     bool ended_ = false, failed_ = false;
 };
 
@@ -253,15 +277,15 @@ int leading_digits(const char* p, const char* end, long long& value) {
 // of a mesh, read in one sweep without splitting it into tokens. Any other line (with
 // blanks, signs, empty fields or too few of them) is left to the reader of every
 // command, which makes the same element of it. The bytes from the line up to
-// `readable_end` may be read (those past the line are not used).
-bool read_plain_element_line(const char* line, std::size_t length, const char* readable_end, AnsysModel* model) {
+// `readable_end` may be read (those past the line are not used). Gives the element's
+// number, the count of its nodes and the first eight of them.
+bool parse_plain_element_line(const char* line, std::size_t length, const char* readable_end, std::int32_t& number,
+                              std::int32_t (&nodes)[8], std::size_t& node_count) {
     if (length < 3 || (line[0] != 'E' && line[0] != 'e') || (line[1] != 'N' && line[1] != 'n') || line[2] != ',')
         return false;
     const char* p = line + 3;
     const char* end = line + length;
     if (end[-1] == '\r') --end;
-    std::int32_t number = 0;
-    std::int32_t nodes[8];
     std::size_t fields = 0;
     for (;;) {
         const char* const start = p;
@@ -280,7 +304,16 @@ bool read_plain_element_line(const char* line, std::size_t length, const char* r
         if (*p != ',' || ++p == end) return false;
     }
     if (fields < 2) return false;  // the command needs the element's number and a node
-    add_element_with_nodes(number, fields - 1, nodes, model);
+    node_count = fields - 1;
+    return true;
+}
+
+bool read_plain_element_line(const char* line, std::size_t length, const char* readable_end, AnsysModel* model) {
+    std::int32_t number = 0;
+    std::int32_t nodes[8];
+    std::size_t node_count = 0;
+    if (!parse_plain_element_line(line, length, readable_end, number, nodes, node_count)) return false;
+    add_element_with_nodes(number, node_count, nodes, model);
     return true;
 }
 
@@ -337,7 +370,7 @@ bool plain_real(const char*& p, const char* end, double& value) {
 // An N line of a plain node number and three plain reals ("N,12,0.5,-1,2.25E3" in
 // any letter case), read without splitting it into tokens. Any other line is left to
 // the reader of every command, which makes the same node of it.
-bool read_plain_node_line(const char* line, std::size_t length, AnsysModel* model) {
+bool parse_plain_node_line(const char* line, std::size_t length, AnsysNode& node) {
     if (length < 2 || (line[0] != 'N' && line[0] != 'n') || line[1] != ',') return false;
     const char* p = line + 2;
     const char* end = line + length;
@@ -346,7 +379,6 @@ bool read_plain_node_line(const char* line, std::size_t length, AnsysModel* mode
     long long number = 0;
     while (p != end && static_cast<unsigned char>(*p - '0') < 10 && p - start < 18) number = number * 10 + (*p++ - '0');
     if (p == start || p == end || *p != ',') return false;
-    AnsysNode node;
     node.number = clamp32(number);
     double* const xyz[3] = {&node.x, &node.y, &node.z};
     for (double* c : xyz) {
@@ -354,7 +386,12 @@ bool read_plain_node_line(const char* line, std::size_t length, AnsysModel* mode
         ++p;
         if (!plain_real(p, end, *c)) return false;
     }
-    if (p != end) return false;
+    return p == end;
+}
+
+bool read_plain_node_line(const char* line, std::size_t length, AnsysModel* model) {
+    AnsysNode node;
+    if (!parse_plain_node_line(line, length, node)) return false;
     add_node(model, &node);
     return true;
 }
@@ -614,6 +651,163 @@ void reserve_for(std::size_t bytes, AnsysModel* model) {
         model->nodes.shrink_to_fit();
         model->elements.shrink_to_fit();
     }
+}
+
+// ---- the second half of a large file ----------------------------------------------
+
+// A list that grows in blocks of a huge page each: nothing moves while it fills, and
+// each block is given back as soon as it has been taken over.
+template <class T>
+class BlockList {
+public:
+    void push_back(const T& value) {
+        if (blocks_.empty() || blocks_.back().size() == per_block) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(per_block);
+        }
+        blocks_.back().push_back(value);
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    // Appends the items to `list` in their order; `fix` is given each stretch of `list`
+    // just appended. The list is empty afterwards.
+    template <class Fix>
+    void move_to(platform::LargeVector<T>& list, Fix fix) {
+        for (platform::LargeVector<T>& block : blocks_) {
+            const std::size_t from = list.size();
+            list.insert(list.end(), block.begin(), block.end());
+            fix(list.data() + from, block.size());
+            platform::LargeVector<T>().swap(block);
+        }
+        blocks_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t per_block = platform::huge_page_size / sizeof(T);
+    std::vector<platform::LargeVector<T>> blocks_;
+    std::size_t size_ = 0;
+};
+
+// The plain node and element lines that follow one another from a line on, read
+// apart from the model: the elements without type and material, their slots counted
+// from the first of these lines.
+struct PlainLines {
+    BlockList<AnsysNode> nodes;
+    BlockList<AnsysElement> elements;
+    BlockList<std::int32_t> slots;
+    std::int32_t highest_element = INT32_MIN;
+    long lines = 0;
+    std::uint64_t end = 0;  // the file offset after the last of the lines
+    bool failed = false;    // memory ran out: the lines are read again where they stand
+};
+
+// Reads on a thread of its own the plain lines of a file from the line at `start` on,
+// up to the first other line, the end of the file, or a stop. It touches neither the
+// model nor the state of the read: the reader takes its lines over where it meets
+// them (take_plain_lines), with the element type and material then in force.
+class PlainLineThread {
+public:
+    PlainLineThread(int fd, std::uint64_t start) : fd_(fd), start_(start), thread_([this] { run(); }) {}
+    ~PlainLineThread() { stop(); }
+    PlainLineThread(const PlainLineThread&) = delete;
+    PlainLineThread& operator=(const PlainLineThread&) = delete;
+
+    std::uint64_t start() const { return start_; }
+    // The lines once the thread is through them; nullptr when they cannot be used.
+    PlainLines* finished() {
+        if (thread_.joinable()) thread_.join();
+        return lines_.failed ? nullptr : &lines_;
+    }
+    // Ends the thread early, its lines unused.
+    void stop() {
+        stop_.store(true, std::memory_order_relaxed);
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void run() {
+        try {
+            LineReader reader(fd_, start_);
+            lines_.end = start_;
+            char* line = nullptr;
+            std::size_t length = 0;
+            while (!stop_.load(std::memory_order_relaxed) && reader.next(line, length)) {
+                std::int32_t number = 0;
+                std::int32_t nodes[8];
+                std::size_t node_count = 0;
+                AnsysNode node;
+                if (parse_plain_element_line(line, length, reader.room_end(), number, nodes, node_count)) {
+                    // As add_element_with_nodes and set_first_slots make it.
+                    const int stored = static_cast<int>(std::min<std::size_t>(node_count, 8));
+                    AnsysElement e;
+                    e.number = number;
+                    e.node_count = count_of(node_count);
+                    e.first = static_cast<std::uint32_t>(lines_.slots.size());
+                    e.stored = static_cast<std::uint8_t>(stored);
+                    e.given = static_cast<std::uint16_t>((1u << stored) - 1);
+                    lines_.elements.push_back(e);
+                    for (int k = 0; k < stored; ++k) lines_.slots.push_back(nodes[k]);
+                    if (number > lines_.highest_element) lines_.highest_element = number;
+                } else if (parse_plain_node_line(line, length, node)) {
+                    lines_.nodes.push_back(node);
+                } else {
+                    break;
+                }
+                ++lines_.lines;
+                lines_.end = reader.next_offset();
+            }
+        } catch (const std::bad_alloc&) {
+            lines_.failed = true;
+        }
+    }
+
+    int fd_;
+    std::uint64_t start_;
+    PlainLines lines_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
+// Appends the lines another thread read to the model as if they were read here: the
+// elements take the type and material in force, and count as errors without a type,
+// as add_element_with_nodes has it.
+void take_plain_lines(PlainLines& lines, AnsysModel* model) {
+    lines.nodes.move_to(model->nodes, [](AnsysNode*, std::size_t) {});
+    const std::uint32_t first_slot = static_cast<std::uint32_t>(model->element_nodes.size());
+    const EntryIndex type = g_current_element_type;
+    const EntryIndex material = g_current_material;
+    const std::size_t count = lines.elements.size();
+    lines.elements.move_to(model->elements, [&](AnsysElement* e, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k) {
+            e[k].first += first_slot;
+            if (type != no_entry) {
+                e[k].type = type;
+                e[k].material = material;
+            }
+        }
+    });
+    lines.slots.move_to(model->element_nodes, [](std::int32_t*, std::size_t) {});
+    if (count == 0) return;
+    if (type == no_entry) count_read_errors(count > INT32_MAX / 2 ? INT32_MAX : static_cast<std::int32_t>(2 * count));
+    if (lines.highest_element > g_highest_element_number) g_highest_element_number = lines.highest_element;
+}
+
+// Where the second half of a file of `size` bytes starts: at the line after the
+// first line break at or after its middle; 0 when no line follows one.
+std::uint64_t second_half_start(int fd, std::uint64_t size) {
+    char block[4096];
+    for (std::uint64_t at = size / 2; at < size;) {
+        const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return 0;
+        if (const void* hit = std::memchr(block, '\n', static_cast<std::size_t>(got))) {
+            const std::uint64_t start = at + static_cast<std::uint64_t>(static_cast<const char*>(hit) - block) + 1;
+            return start < size ? start : 0;
+        }
+        at += static_cast<std::uint64_t>(got);
+    }
+    return 0;
 }
 
 // ---- commands of a line ------------------------------------------------------------
@@ -1130,7 +1324,9 @@ std::int32_t ansys_integer(const std::string& token) { return integer_of(token);
 
 double ansys_real(const std::string& token) { return real_of(token); }
 
-int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* loads, std::FILE* console) {
+int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* loads, std::FILE* console,
+                    std::size_t two_thread_bytes, long* lines_read_beside) {
+    if (lines_read_beside) *lines_read_beside = 0;
     g_current_element_type = no_entry;
     g_current_material = no_entry;
     g_read_errors = 0;
@@ -1144,8 +1340,20 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
         return ansys_input_file_error;
     }
     struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && model->elements.empty())
-        reserve_for(static_cast<std::size_t>(status.st_size), model);
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const std::uint64_t size = regular ? static_cast<std::uint64_t>(status.st_size) : 0;
+    if (regular && model->elements.empty()) reserve_for(static_cast<std::size_t>(size), model);
+    // The node and element lines of the second half are read beside the first half.
+    std::optional<PlainLineThread> second;
+    if (regular && size >= two_thread_bytes && worker_threads(2) >= 2) {
+        if (const std::uint64_t start = second_half_start(fd, size); start > 0) {
+            try {
+                second.emplace(fd, start);
+            } catch (const std::system_error&) {
+                // No thread to be had: the file is read on this one.
+            }
+        }
+    }
 
     bool recognised = false;
     LineReader lines(fd);
@@ -1156,7 +1364,21 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     char* line = nullptr;
     std::size_t length = 0;
     long line_number = 0;
-    while (lines.next(line, length)) {
+    for (;;) {
+        if (second && lines.next_offset() >= second->start()) {
+            // The lines the other thread read from here on are taken over, unless a
+            // block is open here: its lines are no commands.
+            PlainLines* taken = lines.next_offset() == second->start() && !blocks.open() ? second->finished() : nullptr;
+            if (taken && taken->lines > 0) {
+                take_plain_lines(*taken, model);
+                recognised = true;
+                line_number += taken->lines;
+                if (lines_read_beside) *lines_read_beside = taken->lines;
+                lines.restart(taken->end);
+            }
+            second.reset();
+        }
+        if (!lines.next(line, length)) break;
         ++line_number;
         if (!blocks.open() &&
             (read_plain_element_line(line, length, lines.room_end(), model) ||
@@ -1204,6 +1426,7 @@ int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* load
     reader.finish(line_number);
     // A folder or an unreadable file opens but cannot be read: not an empty file.
     const bool read_failed = lines.failed();
+    second.reset();  // the input ended before the second half: its lines are not used
     ::close(fd);
     if (read_failed) {
         refuse_input_file(path, console);

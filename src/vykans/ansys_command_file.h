@@ -6,6 +6,7 @@
 // lists are sized from its length before they fill.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,10 @@ namespace vykans {
 constexpr int ansys_nothing_recognised = -7777;
 // read_ansys_file: the file could not be opened or read; its message has been printed.
 constexpr int ansys_input_file_error = -1;
+
+// From this size on, a file is read on two threads (see read_ansys_file): below it a
+// second thread costs more than it saves.
+constexpr std::size_t ansys_two_thread_bytes = std::size_t(4) << 20;
 
 // State of one read: the element type and material chosen by the last TYPE and MAT
 // lines (no_entry when none is in force) and the number of refused lines.
@@ -58,6 +63,12 @@ double ansys_real(const std::string& token);
 // recognised and no line was refused, ansys_nothing_recognised when no command was
 // found, ansys_input_file_error when the file could not be read (the message goes to
 // `console`), otherwise the number of errors.
-int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* loads, std::FILE* console = stdout);
+//
+// A file of at least `two_thread_bytes` has the node and element lines of its second
+// half read on a second thread where the process may use two processors; the result
+// is the same to the byte. `lines_read_beside`, where given, receives how many lines
+// the second thread read and the reader took over.
+int read_ansys_file(const std::string& path, AnsysModel* model, AnsysLoads* loads, std::FILE* console = stdout,
+                    std::size_t two_thread_bytes = ansys_two_thread_bytes, long* lines_read_beside = nullptr);
 
 }  // namespace vykans

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -1599,6 +1602,122 @@ TEST(DeckTaken, TheExportsOwnDecksReadBack) {
         }
     }
 }
+
+// --- large element blocks -----------------------------------------------------
+
+// A block this large is read in two halves side by side; what it gives must be what
+// one reading of it gives, whatever stands where the halves meet.
+constexpr int large_block_records = 220000;
+
+// Element records of four nodes with numbers of seven digits, so that every record
+// takes as many bytes and a block of an even count splits between two records: a
+// record over two lines ("0000007, 1, 2,\n3, 4\n") puts its second line right after
+// the middle. change(k, record) may rewrite record k (from 1).
+std::string large_block(bool two_lines, const std::function<void(int, std::string&)>& change = {}) {
+    std::string block = "*Element, type=C3D4\n";
+    char record[64];
+    for (int k = 1; k <= large_block_records; ++k) {
+        std::snprintf(record, sizeof record, two_lines ? "%07d, 1, 2,\n3, 4\n" : "%07d, 1, 2, 3, 4\n", k);
+        std::string text = record;
+        if (change) change(k, text);
+        block += text;
+    }
+    return block;
+}
+
+// Runs the import with the processors it may use bounded to `threads` (VYK_THREADS).
+ImportResult import_with_threads(const std::string& deck, const char* threads) {
+    const char* before = std::getenv("VYK_THREADS");
+    const std::string kept = before ? before : "";
+    setenv("VYK_THREADS", threads, 1);
+    ImportResult result = import_deck(deck, "ENGLISH");
+    if (before)
+        setenv("VYK_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("VYK_THREADS");
+    return result;
+}
+
+struct LargeBlockRow {
+    const char* name;
+    bool two_lines;
+    std::function<void(int, std::string&)> change;
+    bool imports;  // the deck is taken; else the run ends with an error line
+};
+
+class LargeElementBlock : public ::testing::TestWithParam<LargeBlockRow> {};
+
+TEST_P(LargeElementBlock, GivesWhatOneReadingGives) {
+    const LargeBlockRow& row = GetParam();
+    DeckParts parts;
+    parts.elements = large_block(row.two_lines, row.change);
+    const std::string deck = parts.deck();
+    const ImportResult halves = import_with_threads(deck, "2");
+    const ImportResult whole = import_with_threads(deck, "1");
+    EXPECT_EQ(halves.status, whole.status);
+    EXPECT_EQ(halves.has_error_line(), !row.imports) << halves.log;
+    EXPECT_EQ(halves.log, whole.log);
+    EXPECT_EQ(halves.console, whole.console);
+    EXPECT_TRUE(halves.structure == whole.structure) << "the structure files differ";
+    EXPECT_EQ(halves.files, whole.files);
+    if (row.imports) {
+        EXPECT_NE(halves.log.find("220000 elements of type no. "), std::string::npos) << last_line(halves.log);
+    }
+}
+
+const int middle = large_block_records / 2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Splits, LargeElementBlock,
+    ::testing::Values(LargeBlockRow{"OneLineRecords", false, {}, true},
+                      // The second half starts on the second line of a record: it is read again.
+                      LargeBlockRow{"RecordOverTheMiddle", true, {}, true},
+                      // Fewer records than lines before the middle: the second half's records move up.
+                      LargeBlockRow{"CommentsAndBlankLinesBefore", false,
+                                    [](int k, std::string& r) {
+                                        if (k % 1000 == 0) r = "** a note\n\n" + r;
+                                    },
+                                    true},
+                      // Numbers out of their run: renumbered, and the log lists them as one reading does.
+                      LargeBlockRow{"GapInTheSecondHalf", false,
+                                    [](int k, std::string& r) {
+                                        if (k == middle + middle / 2) r.replace(0, 7, "9000000");
+                                    },
+                                    true},
+                      LargeBlockRow{"GapInTheFirstHalf", false,
+                                    [](int k, std::string& r) {
+                                        if (k == middle / 2) r.replace(0, 7, "9000000");
+                                    },
+                                    true},
+                      // The numbers go on from another start where the second half begins: at the
+                      // first line after the middle byte, the line of the record after the middle one.
+                      LargeBlockRow{"GapWhereTheHalvesMeet", false,
+                                    [](int k, std::string& r) {
+                                        if (k > middle + 1) r.replace(0, 7, std::to_string(1000000 + k));
+                                    },
+                                    true},
+                      // Faults name their line as one reading does.
+                      LargeBlockRow{"UndefinedNodeInTheSecondHalf", false,
+                                    [](int k, std::string& r) {
+                                        if (k == middle + 7) r = r.substr(0, r.size() - 2) + "9\n";
+                                    },
+                                    false},
+                      LargeBlockRow{"UndefinedNodeInTheFirstHalf", false,
+                                    [](int k, std::string& r) {
+                                        if (k == 7) r = r.substr(0, r.size() - 2) + "9\n";
+                                    },
+                                    false},
+                      LargeBlockRow{"NoNumberInTheSecondHalf", false,
+                                    [](int k, std::string& r) {
+                                        if (k == middle + 3) r.replace(0, 7, "000000x");
+                                    },
+                                    false},
+                      LargeBlockRow{"LastRecordIncomplete", true,
+                                    [](int k, std::string& r) {
+                                        if (k == large_block_records) r = r.substr(0, r.find('\n') + 1);
+                                    },
+                                    false}),
+    [](const ::testing::TestParamInfo<LargeBlockRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vykainp_test

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "platform/ordered_work.h"
 #include "test_folder.h"
 
 namespace vykans {
@@ -511,6 +515,213 @@ TEST(ReadAnsysFile, HexadecimalInfiniteAndNotANumberRefuseTheirLine) {
                 << r.console;
         }
     }
+}
+
+// ---- the second half on a second thread -------------------------------------------
+
+// A command file whose second half starts at the line marked "^": a comment line in
+// front or at the end moves the file's middle into the line before the mark.
+std::string second_half_at_mark(const std::string& marked) {
+    const std::size_t mark = marked.find('^');
+    const std::string before = marked.substr(0, mark);
+    const std::string after = marked.substr(mark + 1);
+    EXPECT_TRUE(!before.empty() && before.back() == '\n') << "the mark must begin a line";
+    const auto comment = [](std::size_t length) { return "!" + std::string(length - 2, '-') + "\n"; };
+    // With the padding the file has 2 * before.size() - 2 or - 1 bytes: its middle is
+    // the last line break of `before`.
+    if (after.size() >= before.size()) return comment(after.size() - before.size() + 2) + before + after;
+    std::size_t end = before.size() - after.size() - 2;
+    if (before.size() - after.size() < 2) end = 0;
+    if (end == 1) end = 2;
+    if (end == 0) return before + after;
+    EXPECT_TRUE(!after.empty() && after.back() == '\n') << "the padding would join the last line";
+    return before + after + comment(end);
+}
+
+struct TwoThreadRead {
+    Read read;
+    std::int32_t errors = 0;
+    std::int32_t warnings = 0;
+    long beside = 0;
+};
+
+TwoThreadRead read_ansys_path(const std::string& path, std::size_t two_thread_bytes) {
+    TwoThreadRead r;
+    std::FILE* console = std::tmpfile();
+    r.read.result = read_ansys_file(path, &r.read.model, &r.read.loads, console, two_thread_bytes, &r.beside);
+    r.errors = g_read_errors;
+    r.warnings = g_read_warnings;
+    r.read.console = vykans_test::captured(console);
+    std::fclose(console);
+    return r;
+}
+
+std::uint64_t bits_of(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void expect_same_node_loads(const std::vector<AnsysNodeLoad>& a, const std::vector<AnsysNodeLoad>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].node, b[i].node) << i;
+        EXPECT_EQ(a[i].label, b[i].label) << i;
+        EXPECT_EQ(bits_of(a[i].value), bits_of(b[i].value)) << i;
+        EXPECT_EQ(a[i].line, b[i].line) << i;
+    }
+}
+
+// Everything a read leaves: result, counts, messages, model and loads to the bit.
+void expect_same_read(const TwoThreadRead& one, const TwoThreadRead& two) {
+    EXPECT_EQ(one.read.result, two.read.result);
+    EXPECT_EQ(one.errors, two.errors);
+    EXPECT_EQ(one.warnings, two.warnings);
+    EXPECT_EQ(one.read.console, two.read.console);
+    const AnsysModel& a = one.read.model;
+    const AnsysModel& b = two.read.model;
+    ASSERT_EQ(a.nodes.size(), b.nodes.size());
+    for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+        EXPECT_EQ(a.nodes[i].number, b.nodes[i].number) << "node " << i;
+        EXPECT_EQ(bits_of(a.nodes[i].x), bits_of(b.nodes[i].x)) << "node " << i;
+        EXPECT_EQ(bits_of(a.nodes[i].y), bits_of(b.nodes[i].y)) << "node " << i;
+        EXPECT_EQ(bits_of(a.nodes[i].z), bits_of(b.nodes[i].z)) << "node " << i;
+    }
+    ASSERT_EQ(a.elements.size(), b.elements.size());
+    for (std::size_t i = 0; i < a.elements.size(); ++i) {
+        const AnsysElement& e = a.elements[i];
+        const AnsysElement& f = b.elements[i];
+        EXPECT_EQ(e.number, f.number) << "element " << i;
+        EXPECT_EQ(e.type, f.type) << "element " << i;
+        EXPECT_EQ(e.material, f.material) << "element " << i;
+        EXPECT_EQ(e.node_count, f.node_count) << "element " << i;
+        EXPECT_EQ(e.first, f.first) << "element " << i;
+        EXPECT_EQ(e.given, f.given) << "element " << i;
+        EXPECT_EQ(e.stored, f.stored) << "element " << i;
+    }
+    EXPECT_TRUE(
+        std::equal(a.element_nodes.begin(), a.element_nodes.end(), b.element_nodes.begin(), b.element_nodes.end()));
+    ASSERT_EQ(a.element_types.size(), b.element_types.size());
+    for (std::size_t i = 0; i < a.element_types.size(); ++i) {
+        EXPECT_EQ(a.element_types[i].number, b.element_types[i].number);
+        EXPECT_EQ(a.element_types[i].name, b.element_types[i].name);
+    }
+    ASSERT_EQ(a.materials.size(), b.materials.size());
+    for (std::size_t i = 0; i < a.materials.size(); ++i) {
+        EXPECT_EQ(a.materials[i].number, b.materials[i].number);
+        EXPECT_EQ(a.materials[i].ex, b.materials[i].ex);
+        EXPECT_EQ(a.materials[i].nuxy, b.materials[i].nuxy);
+    }
+    ASSERT_EQ(a.properties.size(), b.properties.size());
+    for (std::size_t i = 0; i < a.properties.size(); ++i) {
+        EXPECT_EQ(a.properties[i].label, b.properties[i].label);
+        EXPECT_EQ(bits_of(a.properties[i].value), bits_of(b.properties[i].value));
+    }
+    const AnsysLoads& l = one.read.loads;
+    const AnsysLoads& m = two.read.loads;
+    expect_same_node_loads(l.constraints, m.constraints);
+    expect_same_node_loads(l.forces, m.forces);
+    expect_same_node_loads(l.node_pressures, m.node_pressures);
+    ASSERT_EQ(l.face_loads.size(), m.face_loads.size());
+    for (std::size_t i = 0; i < l.face_loads.size(); ++i) {
+        EXPECT_EQ(l.face_loads[i].element, m.face_loads[i].element);
+        EXPECT_EQ(l.face_loads[i].face, m.face_loads[i].face);
+        EXPECT_EQ(bits_of(l.face_loads[i].value), bits_of(m.face_loads[i].value));
+        EXPECT_EQ(l.face_loads[i].line, m.face_loads[i].line);
+    }
+    EXPECT_EQ(l.acceleration.has_value(), m.acceleration.has_value());
+}
+
+struct SecondHalfCase {
+    const char* name;
+    const char* text;  // "^" marks where the second half begins
+    long beside;       // the lines the second thread reads and the reader takes over
+};
+
+void PrintTo(const SecondHalfCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondHalfOnItsOwnThread : public ::testing::TestWithParam<SecondHalfCase> {};
+
+TEST_P(SecondHalfOnItsOwnThread, ReadsAsOneThreadReads) {
+    TestFolder folder;
+    const std::string path = folder.file("model.ans");
+    vykans_test::write_file(path, second_half_at_mark(GetParam().text));
+    const TwoThreadRead alone = read_ansys_path(path, SIZE_MAX);
+    const TwoThreadRead split = read_ansys_path(path, 1);
+    EXPECT_EQ(alone.beside, 0);
+    EXPECT_EQ(split.beside, worker_threads(2) >= 2 ? GetParam().beside : 0);
+    expect_same_read(alone, split);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SecondHalfOnItsOwnThread,
+    ::testing::Values(
+        // The elements of the second half go on after those of the first; the EMORE
+        // line continues the last of them, the E line numbers after the highest.
+        SecondHalfCase{"inside_element_lines",
+                       "ET,1,92\nMP,EX,1,210000\nTYPE,1\nMAT,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\n"
+                       "EN,1,1,2,3,4\nEN,2,4,3,2,1\n^EN,3,1,2,3,4\nEN,40,4,3,2,1\nen,5,1,2,3,4,1,2,3,4,1\n"
+                       "EMORE,2,3\nE,1,2,3,4\nD,1,ALL,0\nF,4,FZ,-1\n",
+                       3},
+        SecondHalfCase{"inside_node_lines",
+                       "N,1,0,0,0\nN,2,1,0,0\n^N,3,0,1,0\nn,4,0,0,1.5e-3\nN,5,.5,2.,-1\nNSEL,S,LOC,X,0\n"
+                       "D,ALL,UX,0\nET,1,92\nTYPE,1\nEN,1,1,2,3,4\n",
+                       3},
+        // The elements after the TYPE and MAT lines take the new type and material,
+        // whether those lines fall before the second half or begin it.
+        SecondHalfCase{"at_a_type_line",
+                       "ET,1,92\nET,2,92\nMP,EX,1,1\nMP,EX,2,2\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\n"
+                       "^TYPE,2\nMAT,2\nEN,2,1,2,3,4\nEN,3,1,2,3,4\n",
+                       0},
+        SecondHalfCase{"after_type_and_mat_lines",
+                       "ET,1,92\nET,2,92\nMP,EX,1,1\nMP,EX,2,2\nTYPE,1\nMAT,1\nEN,1,1,2,3,4\nTYPE,2\nMAT,2\n"
+                       "^EN,2,1,2,3,4\nEN,3,1,2,3,4\nTYPE,1\nEN,4,1,2,3,4\n",
+                       2},
+        // A node block ends at any line that begins with "N,": the plain N line there
+        // is its end, no node.
+        SecondHalfCase{"inside_a_node_block",
+                       "NBLOCK,6,SOLID\n(3i9,6e21.13e3)\n        1        0        0  1.0\n"
+                       "^N,9,1,2,3\nN,10,1,2,3\nN,11,1,2,3\nN,12,1,2,3\nN,13,1,2,3\nN,14,1,2,3\n",
+                       0},
+        SecondHalfCase{"inside_an_element_block",
+                       "ET,1,92\nEBLOCK,19,SOLID\n(19i9)\n^EN,7,1,2,3,4\nEN,8,1,2,3,4\n       -1\nEN,9,1,2,3,4\n", 0},
+        SecondHalfCase{"after_the_end_of_the_input",
+                       "ET,1,92\nTYPE,1\nN,1,0,0,0\n/EOF\n^EN,1,1,1,1,1\nEN,2,1,1,1,1\nN,2,1,1,1\n", 0},
+        // Each element without a type in force counts twice as an error.
+        SecondHalfCase{"elements_without_a_type",
+                       "ET,1,92\nN,1,0,0,0\nEN,1,1,1,1,1\n^EN,2,1,1,1,1\nEN,3,1,1,1,1\nEN,4,1,1,1,1\n", 3},
+        SecondHalfCase{"blank_line_at_the_middle", "ET,1,92\nTYPE,1\nEN,1,1,1,1,1\n^\nEN,2,1,1,1,1\n", 0},
+        SecondHalfCase{"spelled_out_line_at_the_middle",
+                       "ET,1,92\nTYPE,1\nEN,1,1,1,1,1\n^en, 5, 1,2,3,4\nEN,6,1,2,3,4\n", 0},
+        SecondHalfCase{"last_line_without_line_break", "ET,1,92\nTYPE,1\n^EN,1,1,2,3,4\nEN,2,1,2,3,4", 2},
+        SecondHalfCase{"carriage_returns",
+                       "ET,1,92\r\nTYPE,1\r\nN,1,0,0,0\r\n^N,2,1,0,0\r\nEN,1,1,2,1,2\r\nD,1,UX,0\r\n", 2},
+        // The values of an SFE line stand on the next line that is no plain line.
+        SecondHalfCase{"face_values_after_the_middle",
+                       "ET,1,92\nTYPE,1\nEN,1,1,2,3,4\nSFE,1,2,PRES,0,R5.0\n^EN,2,1,2,3,4\n5.5\n", 1}),
+    [](const ::testing::TestParamInfo<SecondHalfCase>& info) { return std::string(info.param.name); });
+
+const char tetrahedron_model[] = "ET,1,92\nMP,EX,1,210000\nTYPE,1\nMAT,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\n";
+
+// A file of the size the second thread pays for is read on it with the default bound;
+// a smaller one is not.
+TEST(SecondHalfOnItsOwnThread, StartsFromTheDefaultSize) {
+    TestFolder folder;
+    const std::string small = folder.file("small.ans");
+    vykans_test::write_file(small, std::string(tetrahedron_model) + "EN,1,1,2,3,4\nEN,2,1,2,3,4\n");
+    EXPECT_EQ(read_ansys_path(small, ansys_two_thread_bytes).beside, 0);
+
+    const std::string large = folder.file("large.ans");
+    std::string text = tetrahedron_model;
+    for (int e = 1; text.size() < ansys_two_thread_bytes; ++e) text += "EN," + std::to_string(e) + ",1,2,3,4\n";
+    vykans_test::write_file(large, text);
+    const TwoThreadRead alone = read_ansys_path(large, SIZE_MAX);
+    const TwoThreadRead split = read_ansys_path(large, ansys_two_thread_bytes);
+    if (worker_threads(2) >= 2) {
+        EXPECT_GT(split.beside, 100000);
+    }
+    EXPECT_EQ(split.read.result, 0);
+    expect_same_read(alone, split);
 }
 
 }  // namespace
