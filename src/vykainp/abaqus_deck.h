@@ -138,6 +138,9 @@ class DataLines {
 public:
     DataLines(const AbaqusDeck& deck, const Keyword& keyword)
         : text_(deck.text()), pos_(keyword.data_begin), end_(keyword.data_end) {}
+    // The data lines of the deck's bytes [begin, end), which start and end with lines.
+    DataLines(const AbaqusDeck& deck, std::size_t begin, std::size_t end)
+        : text_(deck.text()), pos_(begin), end_(end) {}
     // The next data line and its byte offset; false after the last.
     bool next(std::string_view& line, std::size_t& offset);
 

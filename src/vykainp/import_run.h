@@ -186,7 +186,9 @@ public:
         first = element_first[static_cast<std::size_t>(element - 1)];
         last = element_first[static_cast<std::size_t>(element)] - 1;
     }
-    LargeVector<double> coordinates;  // x, y, z of node k at 3 * (k - 1)
+    // x, y, z of node k at 3 * (k - 1). A resize leaves them unwritten: the two halves
+    // of a large node block are read into it side by side.
+    UnsetLargeVector<double> coordinates;
     // Node numbers of element e at (e - 1) * nodes. A resize leaves them unwritten: the
     // two halves of a large element block are read into it side by side.
     UnsetLargeVector<std::int32_t> connectivity;

@@ -481,6 +481,138 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
     return true;
 }
 
+// From this size on a node or element block is read in two halves side by side: their
+// lines are most of a large deck's bytes.
+constexpr std::size_t split_block_from = std::size_t(4) << 20;
+
+// The line breaks in the deck's bytes [from, to).
+std::size_t line_breaks(const AbaqusDeck& deck, std::size_t from, std::size_t to) {
+    const char* p = deck.text().data() + from;
+    const char* const end = deck.text().data() + to;
+    std::size_t breaks = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        ++breaks;
+        ++p;
+    }
+    return breaks;
+}
+
+// A node line: its number and coordinates; false for a line that is none. A coordinate
+// left out or left empty is 0, as ABAQUS reads it: the nodes of a plane model give x
+// and y only.
+bool parse_node_line(std::string_view line, long long& number, double* xyz) {
+    FieldReader fields(line);
+    std::string_view field;
+    xyz[0] = xyz[1] = xyz[2] = 0.0;
+    bool ok = fields.next(field) && parse_int(field, number);
+    for (int c = 0; ok && c < 3; ++c)
+        if (fields.next(field) && !field.empty()) ok = parse_real(field, xyz[c]);
+    return ok;
+}
+
+std::string wrong_node_line(const AbaqusDeck& deck, std::size_t offset) {
+    return text_printf(german() ? "Zeile %zu: Knotenzeile ist fehlerhaft.\n" : "Line %zu: the node line is wrong.\n",
+                       deck.line_number(offset));
+}
+
+// Reads the node lines of the deck's bytes [from, to) into the run's coordinates and
+// numbers; false with the reason in problem.
+bool read_node_lines(ImportRun& run, std::size_t from, std::size_t to, FileOrderNumbers& numbers,
+                     std::string& problem) {
+    DataLines data(run.deck, from, to);
+    std::string_view line;
+    std::size_t i = 0;
+    while (data.next(line, i)) {
+        long long number = 0;
+        double xyz[3];
+        if (!parse_node_line(line, number, xyz)) {
+            problem = wrong_node_line(run.deck, i);
+            return false;
+        }
+        run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
+        numbers.add(number, i);
+    }
+    return true;
+}
+
+// Reads a large node block in two halves, the second on a thread of its own into the
+// room after the most nodes the first half's lines can hold. Its nodes are kept where
+// their numbers go on from the first half's; otherwise, or where the second half has a
+// line that is no node, the second half is read again here, so that the nodes, their
+// numbers and every message stay those of one reading.
+bool read_node_block_in_halves(ImportRun& run, const Keyword& block, FileOrderNumbers& numbers, std::string& problem) {
+    const AbaqusDeck& deck = run.deck;
+    const char* const text = deck.text().data();
+    const std::size_t half = block.data_begin + (block.data_end - block.data_begin) / 2;
+    const void* at_break = std::memchr(text + half, '\n', block.data_end - half);
+    const std::size_t middle = at_break ? static_cast<std::size_t>(static_cast<const char*>(at_break) - text) + 1 : 0;
+    if (middle == 0 || middle >= block.data_end)
+        return read_node_lines(run, block.data_begin, block.data_end, numbers, problem);
+
+    const std::size_t first_lines = line_breaks(deck, block.data_begin, middle);
+    const std::size_t second_lines = line_breaks(deck, middle, block.data_end) + 1;
+    const std::size_t base = run.coordinates.size() / 3;
+    // Within the room reserved for the blocks' lines: nothing moves.
+    run.coordinates.resize((base + first_lines + second_lines) * 3);
+    double* const room = run.coordinates.data();
+
+    // What the second half's reader found, handed over at its end: it works on its own
+    // stack, so that its writes share no cache line with this thread's.
+    struct SecondHalf {
+        std::size_t count = 0;
+        long long first_number = 0;
+        bool whole = false;
+    } second;
+    alignas(64) std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        double* into = room + (base + first_lines) * 3;
+        std::size_t count = 0;
+        long long first_number = 0;
+        bool whole = true;
+        DataLines data(deck, middle, block.data_end);
+        std::string_view line;
+        std::size_t offset = 0;
+        while (whole && data.next(line, offset)) {
+            long long number = 0;
+            whole = !stop.load(std::memory_order_relaxed) && parse_node_line(line, number, into);
+            if (count == 0) first_number = number;
+            whole = whole && number == first_number + static_cast<long long>(count);
+            into += 3;
+            ++count;
+        }
+        second = {count, first_number, whole};
+    });
+    std::size_t first_count = 0;
+    bool first_read = true;
+    DataLines data(deck, block.data_begin, middle);
+    std::string_view line;
+    std::size_t i = 0;
+    while (first_read && data.next(line, i)) {
+        long long number = 0;
+        first_read = parse_node_line(line, number, room + (base + first_count) * 3);
+        if (!first_read) {
+            problem = wrong_node_line(deck, i);
+            stop.store(true, std::memory_order_relaxed);
+            break;
+        }
+        numbers.add(number, i);
+        ++first_count;
+    }
+    reader.join();
+    if (first_read && second.whole && second.count > 0 && !numbers.listed() &&
+        second.first_number == static_cast<long long>(numbers.size()) + 1) {
+        if (first_count < first_lines)
+            std::memmove(room + (base + first_count) * 3, room + (base + first_lines) * 3,
+                         second.count * 3 * sizeof(double));
+        run.coordinates.resize((base + first_count + second.count) * 3);
+        numbers.add_run(second.count);
+        return true;
+    }
+    run.coordinates.resize((base + first_count) * 3);
+    if (!first_read) return false;
+    return read_node_lines(run, middle, block.data_end, numbers, problem);
+}
+
 }  // namespace
 
 PassOutcome read_abaqus_nodes(ImportRun& run) {
@@ -530,34 +662,17 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
     const std::size_t most = data_line_bound(deck, blocks);
     run.coordinates.reserve(3 * most);
     FileOrderNumbers numbers(most);
+    std::string problem;
     for (const Keyword* block : blocks) {
-        DataLines data(deck, *block);
-        std::string_view data_line;
-        std::size_t i = 0;
-        while (data.next(data_line, i)) {
-            FieldReader fields(data_line);
-            std::string_view field;
-            long long number = 0;
-            double xyz[3] = {0.0, 0.0, 0.0};
-            bool ok = fields.next(field) && parse_int(field, number);
-            // A coordinate left out or left empty is 0, as ABAQUS reads it: the nodes of
-            // a plane model give x and y only.
-            for (int c = 0; ok && c < 3; ++c)
-                if (fields.next(field) && !field.empty()) ok = parse_real(field, xyz[c]);
-            if (!ok)
-                return run.fail(import_error_nodes,
-                                text_printf(german() ? "Zeile %zu: Knotenzeile ist fehlerhaft.\n"
-                                                     : "Line %zu: the node line is wrong.\n",
-                                            deck.line_number(i)));
-            run.coordinates.insert(run.coordinates.end(), xyz, xyz + 3);
-            numbers.add(number, i);
-        }
+        const bool in_halves = block->data_end - block->data_begin >= split_block_from && worker_threads(2) >= 2;
+        if (!(in_halves ? read_node_block_in_halves(run, *block, numbers, problem)
+                        : read_node_lines(run, block->data_begin, block->data_end, numbers, problem)))
+            return run.fail(import_error_nodes, problem);
     }
     if (numbers.empty())
         return run.fail(
             import_error_nodes,
             text_printf(german() ? "%s: keine Knoten (*Node).\n" : "%s: no nodes (*Node).\n", run.deck_name()));
-    std::string problem;
     if (!number_in_file_order(run, deck, "Knoten", "Node", numbers, run.nodes, problem))
         return run.fail(import_error_nodes, problem);
     run.node_count = static_cast<long long>(numbers.size());
@@ -765,22 +880,6 @@ bool record_positions(const ImportRun& run, const ElementRecord& record, int nod
         positions[k - 1] = static_cast<std::int32_t>(at);
     }
     return true;
-}
-
-// From this size on an element block is read in two halves side by side: its records
-// are most of a large deck's bytes.
-constexpr std::size_t split_block_from = std::size_t(4) << 20;
-
-// The line breaks in the deck's bytes [from, to).
-std::size_t line_breaks(const AbaqusDeck& deck, std::size_t from, std::size_t to) {
-    const char* p = deck.text().data() + from;
-    const char* const end = deck.text().data() + to;
-    std::size_t breaks = 0;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-        ++breaks;
-        ++p;
-    }
-    return breaks;
 }
 
 // Reads a large block of elements that are no wedges in two halves: the second on a

@@ -1719,5 +1719,83 @@ INSTANTIATE_TEST_SUITE_P(
                                     false}),
     [](const ::testing::TestParamInfo<LargeBlockRow>& info) { return std::string(info.param.name); });
 
+// Node lines 1..large_block_records of as many bytes each, x the node's number, so that
+// a node put in another place shows. change(k, line) may rewrite line k (from 1).
+std::string large_node_block(const std::function<void(int, std::string&)>& change) {
+    std::string block;
+    char line[64];
+    for (int k = 1; k <= large_block_records; ++k) {
+        std::snprintf(line, sizeof line, "%07d, %07d., 2.5, 3.5\n", k, k);
+        std::string text = line;
+        if (change) change(k, text);
+        block += text;
+    }
+    return block;
+}
+
+class LargeNodeBlock : public ::testing::TestWithParam<LargeBlockRow> {};
+
+TEST_P(LargeNodeBlock, GivesWhatOneReadingGives) {
+    const LargeBlockRow& row = GetParam();
+    DeckParts parts;
+    parts.nodes = large_node_block(row.change);
+    const std::string deck = parts.deck();
+    const ImportResult halves = import_with_threads(deck, "2");
+    const ImportResult whole = import_with_threads(deck, "1");
+    EXPECT_EQ(halves.status, whole.status);
+    EXPECT_EQ(halves.has_error_line(), !row.imports) << halves.log;
+    EXPECT_EQ(halves.log, whole.log);
+    EXPECT_EQ(halves.console, whole.console);
+    EXPECT_TRUE(halves.structure == whole.structure) << "the structure files differ";
+    EXPECT_EQ(halves.files, whole.files);
+    if (row.imports) {
+        EXPECT_NE(halves.log.find("220000 nodes read."), std::string::npos) << halves.log.substr(0, 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, LargeNodeBlock,
+                         ::testing::Values(LargeBlockRow{"OneNodeALine", false, {}, true},
+                                           LargeBlockRow{"CommentsAndBlankLinesBefore", false,
+                                                         [](int k, std::string& r) {
+                                                             if (k % 1000 == 0) r = "** a note\n\n" + r;
+                                                         },
+                                                         true},
+                                           // A plane model's nodes give x and y only.
+                                           LargeBlockRow{"PlaneNodesAfterTheMiddle", false,
+                                                         [](int k, std::string& r) {
+                                                             if (k > middle) r = r.substr(0, r.rfind(',')) + "\n";
+                                                         },
+                                                         true},
+                                           LargeBlockRow{"GapInTheSecondHalf", false,
+                                                         [](int k, std::string& r) {
+                                                             if (k == middle + middle / 2) r.replace(0, 7, "9000000");
+                                                         },
+                                                         true},
+                                           LargeBlockRow{"GapInTheFirstHalf", false,
+                                                         [](int k, std::string& r) {
+                                                             if (k == middle / 2) r.replace(0, 7, "9000000");
+                                                         },
+                                                         true},
+                                           // Where the second half begins: the line after the middle one.
+                                           LargeBlockRow{"GapWhereTheHalvesMeet", false,
+                                                         [](int k, std::string& r) {
+                                                             if (k > middle + 1)
+                                                                 r.replace(0, 7, std::to_string(1000000 + k));
+                                                         },
+                                                         true},
+                                           LargeBlockRow{"WrongLineInTheSecondHalf", false,
+                                                         [](int k, std::string& r) {
+                                                             if (k == middle + 5) r.replace(9, 1, "x");
+                                                         },
+                                                         false},
+                                           LargeBlockRow{"WrongLineInTheFirstHalf", false,
+                                                         [](int k, std::string& r) {
+                                                             if (k == 5) r.replace(9, 1, "x");
+                                                         },
+                                                         false}),
+                         [](const ::testing::TestParamInfo<LargeBlockRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace vykainp_test
