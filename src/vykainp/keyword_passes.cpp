@@ -535,37 +535,84 @@ bool read_node_lines(ImportRun& run, std::size_t from, std::size_t to, FileOrder
     return true;
 }
 
-// Reads a large node block in two halves, the second on a thread of its own into the
-// room after the most nodes the first half's lines can hold. Its nodes are kept where
-// their numbers go on from the first half's; otherwise, or where the second half has a
-// line that is no node, the second half is read again here, so that the nodes, their
-// numbers and every message stay those of one reading.
+// What the reader of a block's second half found, handed over at its end: it works
+// on its own stack, so that its writes share no cache line with the first half's.
+struct SecondHalf {
+    std::size_t count = 0;
+    long long first_number = 0;
+    bool whole = false;  // every line of it read, each record's number the one after the last
+};
+
+// The room of a large block read in two halves in one of the run's arrays, `width`
+// values a record: the first half fills it from the records before the block on, the
+// second half from after the most records the first half's lines can hold. The
+// halves meet at the first line after the block's middle byte.
+template <class Values>
+class BlockHalves {
+public:
+    using Value = typename Values::value_type;
+
+    BlockHalves(const AbaqusDeck& deck, const Keyword& block, Values& values, std::size_t width)
+        : values_(values), width_(width), base_(values.size() / width) {
+        const char* const text = deck.text().data();
+        const std::size_t half = block.data_begin + (block.data_end - block.data_begin) / 2;
+        const void* at_break = std::memchr(text + half, '\n', block.data_end - half);
+        if (at_break == nullptr) return;
+        middle_ = static_cast<std::size_t>(static_cast<const char*>(at_break) - text) + 1;
+        if (middle_ >= block.data_end) {
+            middle_ = 0;
+            return;
+        }
+        first_lines_ = line_breaks(deck, block.data_begin, middle_);
+        const std::size_t second_lines = line_breaks(deck, middle_, block.data_end) + 1;
+        // Within the room reserved for the blocks' lines: nothing moves.
+        values_.resize((base_ + first_lines_ + second_lines) * width_);
+    }
+    // 0 where the block has no line after its middle: it is read at once.
+    std::size_t middle() const { return middle_; }
+    // Where the first half's record k goes, and the second half's first.
+    Value* first(std::size_t k) { return values_.data() + (base_ + k) * width_; }
+    Value* second() { return first(first_lines_); }
+    // Keeps the second half's records after the first half's `first_count` where the
+    // first half ended on a whole record (`first_whole`) and the second half's numbers
+    // go on from the first half's, which stay unlisted; true then. Else the array ends
+    // after the first half's records, for the second half to be read again.
+    bool keep(bool first_whole, std::size_t first_count, const SecondHalf& half, FileOrderNumbers& numbers) {
+        if (first_whole && half.whole && half.count > 0 && !numbers.listed() &&
+            half.first_number == static_cast<long long>(numbers.size()) + 1) {
+            if (first_count < first_lines_)
+                std::memmove(first(first_count), second(), half.count * width_ * sizeof(Value));
+            values_.resize((base_ + first_count + half.count) * width_);
+            numbers.add_run(half.count);
+            return true;
+        }
+        values_.resize((base_ + first_count) * width_);
+        return false;
+    }
+
+private:
+    Values& values_;
+    std::size_t width_;
+    std::size_t base_;
+    std::size_t middle_ = 0;
+    std::size_t first_lines_ = 0;
+};
+
+// Reads a large node block in two halves, the second on a thread of its own (see
+// BlockHalves). Its nodes are kept where their numbers go on from the first half's;
+// otherwise, or where the second half has a line that is no node, the second half is
+// read again here, so that the nodes, their numbers and every message stay those of
+// one reading.
 bool read_node_block_in_halves(ImportRun& run, const Keyword& block, FileOrderNumbers& numbers, std::string& problem) {
     const AbaqusDeck& deck = run.deck;
-    const char* const text = deck.text().data();
-    const std::size_t half = block.data_begin + (block.data_end - block.data_begin) / 2;
-    const void* at_break = std::memchr(text + half, '\n', block.data_end - half);
-    const std::size_t middle = at_break ? static_cast<std::size_t>(static_cast<const char*>(at_break) - text) + 1 : 0;
-    if (middle == 0 || middle >= block.data_end)
-        return read_node_lines(run, block.data_begin, block.data_end, numbers, problem);
+    BlockHalves<UnsetLargeVector<double>> halves(deck, block, run.coordinates, 3);
+    const std::size_t middle = halves.middle();
+    if (middle == 0) return read_node_lines(run, block.data_begin, block.data_end, numbers, problem);
 
-    const std::size_t first_lines = line_breaks(deck, block.data_begin, middle);
-    const std::size_t second_lines = line_breaks(deck, middle, block.data_end) + 1;
-    const std::size_t base = run.coordinates.size() / 3;
-    // Within the room reserved for the blocks' lines: nothing moves.
-    run.coordinates.resize((base + first_lines + second_lines) * 3);
-    double* const room = run.coordinates.data();
-
-    // What the second half's reader found, handed over at its end: it works on its own
-    // stack, so that its writes share no cache line with this thread's.
-    struct SecondHalf {
-        std::size_t count = 0;
-        long long first_number = 0;
-        bool whole = false;
-    } second;
+    SecondHalf second;
     alignas(64) std::atomic<bool> stop{false};
     std::thread reader([&] {
-        double* into = room + (base + first_lines) * 3;
+        double* into = halves.second();
         std::size_t count = 0;
         long long first_number = 0;
         bool whole = true;
@@ -589,7 +636,7 @@ bool read_node_block_in_halves(ImportRun& run, const Keyword& block, FileOrderNu
     std::size_t i = 0;
     while (first_read && data.next(line, i)) {
         long long number = 0;
-        first_read = parse_node_line(line, number, room + (base + first_count) * 3);
+        first_read = parse_node_line(line, number, halves.first(first_count));
         if (!first_read) {
             problem = wrong_node_line(deck, i);
             stop.store(true, std::memory_order_relaxed);
@@ -599,16 +646,7 @@ bool read_node_block_in_halves(ImportRun& run, const Keyword& block, FileOrderNu
         ++first_count;
     }
     reader.join();
-    if (first_read && second.whole && second.count > 0 && !numbers.listed() &&
-        second.first_number == static_cast<long long>(numbers.size()) + 1) {
-        if (first_count < first_lines)
-            std::memmove(room + (base + first_count) * 3, room + (base + first_lines) * 3,
-                         second.count * 3 * sizeof(double));
-        run.coordinates.resize((base + first_count + second.count) * 3);
-        numbers.add_run(second.count);
-        return true;
-    }
-    run.coordinates.resize((base + first_count) * 3);
+    if (halves.keep(first_read, first_count, second, numbers)) return true;
     if (!first_read) return false;
     return read_node_lines(run, middle, block.data_end, numbers, problem);
 }
@@ -882,45 +920,28 @@ bool record_positions(const ImportRun& run, const ElementRecord& record, int nod
     return true;
 }
 
-// Reads a large block of elements that are no wedges in two halves: the second on a
-// thread of its own, into the room after the most records the first half's lines can
-// hold. Its records are kept where the first half ends on a whole record and the
-// second half's element numbers go on from the first half's, as meshers write them;
-// otherwise (or where the second half has a fault) the second half is read again
-// here, as a block is read at once, so that the elements, their numbers and every
-// message stay those of one reading.
+// Reads a large block of elements that are no wedges in two halves, the second on a
+// thread of its own (see BlockHalves). Its records are kept where the first half ends
+// on a whole record and the second half's element numbers go on from the first
+// half's, as meshers write them; otherwise (or where the second half has a fault) the
+// second half is read again here, as a block is read at once, so that the elements,
+// their numbers and every message stay those of one reading.
 template <class Take>
 bool read_block_in_halves(ImportRun& run, const Keyword& block, int nodes, FileOrderNumbers& numbers,
                           ElementRecord& record, std::string& problem, Take& take) {
     const AbaqusDeck& deck = run.deck;
-    const char* const text = deck.text().data();
-    const std::size_t half = block.data_begin + (block.data_end - block.data_begin) / 2;
-    const void* at_break = std::memchr(text + half, '\n', block.data_end - half);
-    const std::size_t middle = at_break ? static_cast<std::size_t>(static_cast<const char*>(at_break) - text) + 1 : 0;
-    if (middle == 0 || middle >= block.data_end)
-        return read_element_records(deck, block.data_begin, block.data_end, nodes, record, &problem, take);
-
     const std::size_t width = static_cast<std::size_t>(nodes);
-    const std::size_t first_lines = line_breaks(deck, block.data_begin, middle);
-    const std::size_t second_lines = line_breaks(deck, middle, block.data_end) + 1;
-    const std::size_t base = run.connectivity.size() / width;
-    // Within the room reserved for the blocks' lines: nothing moves.
-    run.connectivity.resize((base + first_lines + second_lines) * width);
-    std::int32_t* const room = run.connectivity.data();
+    BlockHalves<UnsetLargeVector<std::int32_t>> halves(deck, block, run.connectivity, width);
+    const std::size_t middle = halves.middle();
+    if (middle == 0) return read_element_records(deck, block.data_begin, block.data_end, nodes, record, &problem, take);
 
-    // What the second half's reader found, handed over at its end: it works on its own
-    // stack, so that its writes share no cache line with this thread's.
-    struct SecondHalf {
-        std::size_t count = 0;
-        long long first_number = 0;
-        bool whole = false;
-    } second;
+    SecondHalf second;
     alignas(64) std::atomic<bool> stop{false};
     std::thread reader([&] {
         ElementRecord own;
         std::size_t count = 0;
         long long first_number = 0;
-        std::int32_t* into = room + (base + first_lines) * width;
+        std::int32_t* into = halves.second();
         const bool whole = read_element_records(deck, middle, block.data_end, nodes, own, nullptr,
                                                 [&](const ElementRecord& r) {
                                                     if (stop.load(std::memory_order_relaxed)) return false;
@@ -938,23 +959,14 @@ bool read_block_in_halves(ImportRun& run, const Keyword& block, int nodes, FileO
     std::size_t first_count = 0;
     const bool first_read =
         read_element_records(deck, block.data_begin, middle, nodes, record, &problem, [&](const ElementRecord& r) {
-            if (!record_positions(run, r, nodes, room + (base + first_count) * width, &problem)) return false;
+            if (!record_positions(run, r, nodes, halves.first(first_count), &problem)) return false;
             numbers.add(r.fields[0], r.line);
             ++first_count;
             return true;
         });
     if (!first_read) stop.store(true, std::memory_order_relaxed);
     reader.join();
-    if (first_read && record.have == 0 && second.whole && second.count > 0 && !numbers.listed() &&
-        second.first_number == static_cast<long long>(numbers.size()) + 1) {
-        if (first_count < first_lines)
-            std::memmove(room + (base + first_count) * width, room + (base + first_lines) * width,
-                         second.count * width * sizeof(std::int32_t));
-        run.connectivity.resize((base + first_count + second.count) * width);
-        numbers.add_run(second.count);
-        return true;
-    }
-    run.connectivity.resize((base + first_count) * width);
+    if (halves.keep(first_read && record.have == 0, first_count, second, numbers)) return true;
     if (!first_read) return false;
     return read_element_records(deck, middle, block.data_end, nodes, record, &problem, take);
 }

@@ -1647,22 +1647,27 @@ struct LargeBlockRow {
 
 class LargeElementBlock : public ::testing::TestWithParam<LargeBlockRow> {};
 
-TEST_P(LargeElementBlock, GivesWhatOneReadingGives) {
-    const LargeBlockRow& row = GetParam();
-    DeckParts parts;
-    parts.elements = large_block(row.two_lines, row.change);
-    const std::string deck = parts.deck();
+// The deck read in halves against one reading of it: everything the run leaves the same;
+// a deck taken says it took every record (`taken`, a line of its log).
+void expect_one_reading(const std::string& deck, bool imports, const char* taken) {
     const ImportResult halves = import_with_threads(deck, "2");
     const ImportResult whole = import_with_threads(deck, "1");
     EXPECT_EQ(halves.status, whole.status);
-    EXPECT_EQ(halves.has_error_line(), !row.imports) << halves.log;
+    EXPECT_EQ(halves.has_error_line(), !imports) << halves.log.substr(0, 2000);
     EXPECT_EQ(halves.log, whole.log);
     EXPECT_EQ(halves.console, whole.console);
     EXPECT_TRUE(halves.structure == whole.structure) << "the structure files differ";
     EXPECT_EQ(halves.files, whole.files);
-    if (row.imports) {
-        EXPECT_NE(halves.log.find("220000 elements of type no. "), std::string::npos) << last_line(halves.log);
+    if (imports) {
+        EXPECT_NE(halves.log.find(taken), std::string::npos) << halves.log.substr(0, 2000);
     }
+}
+
+TEST_P(LargeElementBlock, GivesWhatOneReadingGives) {
+    const LargeBlockRow& row = GetParam();
+    DeckParts parts;
+    parts.elements = large_block(row.two_lines, row.change);
+    expect_one_reading(parts.deck(), row.imports, "220000 elements of type no. ");
 }
 
 const int middle = large_block_records / 2;
@@ -1739,18 +1744,7 @@ TEST_P(LargeNodeBlock, GivesWhatOneReadingGives) {
     const LargeBlockRow& row = GetParam();
     DeckParts parts;
     parts.nodes = large_node_block(row.change);
-    const std::string deck = parts.deck();
-    const ImportResult halves = import_with_threads(deck, "2");
-    const ImportResult whole = import_with_threads(deck, "1");
-    EXPECT_EQ(halves.status, whole.status);
-    EXPECT_EQ(halves.has_error_line(), !row.imports) << halves.log;
-    EXPECT_EQ(halves.log, whole.log);
-    EXPECT_EQ(halves.console, whole.console);
-    EXPECT_TRUE(halves.structure == whole.structure) << "the structure files differ";
-    EXPECT_EQ(halves.files, whole.files);
-    if (row.imports) {
-        EXPECT_NE(halves.log.find("220000 nodes read."), std::string::npos) << halves.log.substr(0, 2000);
-    }
+    expect_one_reading(parts.deck(), row.imports, "220000 nodes read.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Splits, LargeNodeBlock,
