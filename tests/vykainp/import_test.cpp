@@ -1672,35 +1672,36 @@ TEST_P(LargeElementBlock, GivesWhatOneReadingGives) {
 
 const int middle = large_block_records / 2;
 
+// Changes that node and element blocks take alike: each line of them starts with its
+// number in seven digits.
+// Fewer records than lines before the middle: the second half's records move up.
+void notes_every_thousand_lines(int k, std::string& line) {
+    if (k % 1000 == 0) line = "** a note\n\n" + line;
+}
+// Numbers out of their run: renumbered, and the log lists them as one reading does.
+void gap_in_the_second_half(int k, std::string& line) {
+    if (k == middle + middle / 2) line.replace(0, 7, "9000000");
+}
+void gap_in_the_first_half(int k, std::string& line) {
+    if (k == middle / 2) line.replace(0, 7, "9000000");
+}
+// The numbers go on from another start where the second half begins: at the first line
+// after the middle byte, the line of the record after the middle one.
+void gap_where_the_halves_meet(int k, std::string& line) {
+    if (k > middle + 1) line.replace(0, 7, std::to_string(1000000 + k));
+}
+
+std::string row_name(const ::testing::TestParamInfo<LargeBlockRow>& info) { return info.param.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Splits, LargeElementBlock,
     ::testing::Values(LargeBlockRow{"OneLineRecords", false, {}, true},
                       // The second half starts on the second line of a record: it is read again.
                       LargeBlockRow{"RecordOverTheMiddle", true, {}, true},
-                      // Fewer records than lines before the middle: the second half's records move up.
-                      LargeBlockRow{"CommentsAndBlankLinesBefore", false,
-                                    [](int k, std::string& r) {
-                                        if (k % 1000 == 0) r = "** a note\n\n" + r;
-                                    },
-                                    true},
-                      // Numbers out of their run: renumbered, and the log lists them as one reading does.
-                      LargeBlockRow{"GapInTheSecondHalf", false,
-                                    [](int k, std::string& r) {
-                                        if (k == middle + middle / 2) r.replace(0, 7, "9000000");
-                                    },
-                                    true},
-                      LargeBlockRow{"GapInTheFirstHalf", false,
-                                    [](int k, std::string& r) {
-                                        if (k == middle / 2) r.replace(0, 7, "9000000");
-                                    },
-                                    true},
-                      // The numbers go on from another start where the second half begins: at the
-                      // first line after the middle byte, the line of the record after the middle one.
-                      LargeBlockRow{"GapWhereTheHalvesMeet", false,
-                                    [](int k, std::string& r) {
-                                        if (k > middle + 1) r.replace(0, 7, std::to_string(1000000 + k));
-                                    },
-                                    true},
+                      LargeBlockRow{"CommentsAndBlankLinesBefore", false, notes_every_thousand_lines, true},
+                      LargeBlockRow{"GapInTheSecondHalf", false, gap_in_the_second_half, true},
+                      LargeBlockRow{"GapInTheFirstHalf", false, gap_in_the_first_half, true},
+                      LargeBlockRow{"GapWhereTheHalvesMeet", false, gap_where_the_halves_meet, true},
                       // Faults name their line as one reading does.
                       LargeBlockRow{"UndefinedNodeInTheSecondHalf", false,
                                     [](int k, std::string& r) {
@@ -1722,7 +1723,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         if (k == large_block_records) r = r.substr(0, r.find('\n') + 1);
                                     },
                                     false}),
-    [](const ::testing::TestParamInfo<LargeBlockRow>& info) { return std::string(info.param.name); });
+    row_name);
 
 // Node lines 1..large_block_records of as many bytes each, x the node's number, so that
 // a node put in another place shows. change(k, line) may rewrite line k (from 1).
@@ -1747,49 +1748,30 @@ TEST_P(LargeNodeBlock, GivesWhatOneReadingGives) {
     expect_one_reading(parts.deck(), row.imports, "220000 nodes read.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Splits, LargeNodeBlock,
-                         ::testing::Values(LargeBlockRow{"OneNodeALine", false, {}, true},
-                                           LargeBlockRow{"CommentsAndBlankLinesBefore", false,
-                                                         [](int k, std::string& r) {
-                                                             if (k % 1000 == 0) r = "** a note\n\n" + r;
-                                                         },
-                                                         true},
-                                           // A plane model's nodes give x and y only.
-                                           LargeBlockRow{"PlaneNodesAfterTheMiddle", false,
-                                                         [](int k, std::string& r) {
-                                                             if (k > middle) r = r.substr(0, r.rfind(',')) + "\n";
-                                                         },
-                                                         true},
-                                           LargeBlockRow{"GapInTheSecondHalf", false,
-                                                         [](int k, std::string& r) {
-                                                             if (k == middle + middle / 2) r.replace(0, 7, "9000000");
-                                                         },
-                                                         true},
-                                           LargeBlockRow{"GapInTheFirstHalf", false,
-                                                         [](int k, std::string& r) {
-                                                             if (k == middle / 2) r.replace(0, 7, "9000000");
-                                                         },
-                                                         true},
-                                           // Where the second half begins: the line after the middle one.
-                                           LargeBlockRow{"GapWhereTheHalvesMeet", false,
-                                                         [](int k, std::string& r) {
-                                                             if (k > middle + 1)
-                                                                 r.replace(0, 7, std::to_string(1000000 + k));
-                                                         },
-                                                         true},
-                                           LargeBlockRow{"WrongLineInTheSecondHalf", false,
-                                                         [](int k, std::string& r) {
-                                                             if (k == middle + 5) r.replace(9, 1, "x");
-                                                         },
-                                                         false},
-                                           LargeBlockRow{"WrongLineInTheFirstHalf", false,
-                                                         [](int k, std::string& r) {
-                                                             if (k == 5) r.replace(9, 1, "x");
-                                                         },
-                                                         false}),
-                         [](const ::testing::TestParamInfo<LargeBlockRow>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Splits, LargeNodeBlock,
+    ::testing::Values(LargeBlockRow{"OneNodeALine", false, {}, true},
+                      LargeBlockRow{"CommentsAndBlankLinesBefore", false, notes_every_thousand_lines, true},
+                      // A plane model's nodes give x and y only.
+                      LargeBlockRow{"PlaneNodesAfterTheMiddle", false,
+                                    [](int k, std::string& r) {
+                                        if (k > middle) r = r.substr(0, r.rfind(',')) + "\n";
+                                    },
+                                    true},
+                      LargeBlockRow{"GapInTheSecondHalf", false, gap_in_the_second_half, true},
+                      LargeBlockRow{"GapInTheFirstHalf", false, gap_in_the_first_half, true},
+                      LargeBlockRow{"GapWhereTheHalvesMeet", false, gap_where_the_halves_meet, true},
+                      LargeBlockRow{"WrongLineInTheSecondHalf", false,
+                                    [](int k, std::string& r) {
+                                        if (k == middle + 5) r.replace(9, 1, "x");
+                                    },
+                                    false},
+                      LargeBlockRow{"WrongLineInTheFirstHalf", false,
+                                    [](int k, std::string& r) {
+                                        if (k == 5) r.replace(9, 1, "x");
+                                    },
+                                    false}),
+    row_name);
 
 }  // namespace
 }  // namespace vykainp_test
