@@ -1,15 +1,20 @@
 #include "platform/file_commands.h"
 
 #include "platform/atomic_file.h"
+#include "platform/mapped_memory.h"
 #include "platform/program_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -67,6 +72,66 @@ CommandStatus check_delete_folder(const std::string& folder, DeleteScope scope) 
 
 namespace {
 
+// A read or write of up to `bytes`, repeated where a signal cut it short: the bytes
+// done, or -1 with errno set.
+template <class Transfer>
+ssize_t whole_transfer(Transfer transfer, std::size_t bytes) {
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = transfer(done, bytes - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Copies the bytes of `source` into `target`, a file this process made, which it
+// empties first, and gives it the source's permissions; false with errno set. The
+// bytes go in writes of a whole huge page each from the start of the file: the kernel
+// then keeps the copy's page cache in pages of that size, and a converter that maps its
+// working copy (the deck of a million-element model) maps it with a few dozen huge
+// pages in place of tens of thousands of small ones, each of which costs a fault on a
+// virtual machine.
+bool copy_bytes(const std::string& source, const std::string& target) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return false;
+    struct stat status {};
+    int error = ::fstat(in, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : EINVAL;
+    const int out = error == 0 ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW) : -1;
+    if (error == 0 && out < 0) error = errno;
+    // A small file in a small buffer; a large one through one huge page.
+    const std::size_t size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    const bool huge = size >= huge_page_size;
+    const std::size_t chunk = huge ? huge_page_size : std::max<std::size_t>(size, 4096);
+    char* buffer = nullptr;
+    if (error == 0) {
+        buffer = static_cast<char*>(huge ? map_huge_pages(chunk) : std::malloc(chunk));
+        if (buffer == nullptr) error = ENOMEM;
+    }
+    while (error == 0) {
+        const ssize_t got =
+            whole_transfer([&](std::size_t at, std::size_t left) { return ::read(in, buffer + at, left); }, chunk);
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        const std::size_t bytes = static_cast<std::size_t>(got);
+        const ssize_t put =
+            whole_transfer([&](std::size_t at, std::size_t left) { return ::write(out, buffer + at, left); }, bytes);
+        // A write that stops short without a reason met the end of the room it may use.
+        if (put < 0 || static_cast<std::size_t>(put) != bytes) error = put < 0 ? errno : ENOSPC;
+    }
+    if (huge)
+        unmap_memory(buffer, chunk);
+    else
+        std::free(buffer);
+    if (error == 0 && ::fchmod(out, status.st_mode & 07777) != 0) error = errno;
+    if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
+    ::close(in);
+    errno = error;
+    return error == 0;
+}
+
 // Copies `source` into a new temporary file beside `target_path` (a file this call
 // creates, never an entry that was there before), keeping the source's time; on
 // success `temporary` names the complete copy.
@@ -79,9 +144,8 @@ CommandStatus stage_copy(const std::string& source, const fs::path& target_path,
     };
     const std::string created = create_temporary_beside(target_path.string());
     if (created.empty()) return not_copied(error_reason(errno));
-    fs::copy_file(source, created, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        const std::string reason = ec.message();
+    if (!copy_bytes(source, created)) {
+        const std::string reason = error_reason(errno);
         fs::remove(created, ec);
         return not_copied(reason);
     }

@@ -15,6 +15,10 @@
 #include <thread>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/element_types.h"
 #include "formats/project_file_names.h"
 #include "platform/input_file.h"
@@ -87,20 +91,35 @@ std::string_view target_name(std::string_view word) {
     return word.size() > 1 && word.back() == ',' ? word.substr(0, word.size() - 1) : word;
 }
 
+// The line breaks in the deck's bytes [from, to). The node and element blocks of a
+// large deck are counted before they are read, to size their arrays: sixty-four bytes
+// a step, where a search from one break to the next costs a call for every short line.
+std::size_t line_breaks(const AbaqusDeck& deck, std::size_t from, std::size_t to) {
+    const char* p = deck.text().data() + from;
+    const char* const end = deck.text().data() + to;
+    std::size_t breaks = 0;
+#if defined(__SSE2__)
+    const __m128i line_break = _mm_set1_epi8('\n');
+    for (; end - p >= 64; p += 64) {
+        std::uint64_t found = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            found |=
+                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_break))))
+                << (16 * k);
+        }
+        breaks += static_cast<std::size_t>(__builtin_popcountll(found));
+    }
+#endif
+    for (; p < end; ++p) breaks += *p == '\n';
+    return breaks;
+}
+
 // The most data lines the blocks can hold: their line ends, and one more each for a
 // last line without one.
 std::size_t data_line_bound(const AbaqusDeck& deck, const std::vector<const Keyword*>& blocks) {
     std::size_t lines = 0;
-    const char* const text = deck.text().data();
-    for (const Keyword* block : blocks) {
-        const char* p = text + block->data_begin;
-        const char* const end = text + block->data_end;
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-            ++lines;
-            ++p;
-        }
-        ++lines;
-    }
+    for (const Keyword* block : blocks) lines += line_breaks(deck, block->data_begin, block->data_end) + 1;
     return lines;
 }
 
@@ -484,18 +503,6 @@ bool number_in_file_order(ImportRun& run, const AbaqusDeck& deck, const char* ge
 // From this size on a node or element block is read in two halves side by side: their
 // lines are most of a large deck's bytes.
 constexpr std::size_t split_block_from = std::size_t(4) << 20;
-
-// The line breaks in the deck's bytes [from, to).
-std::size_t line_breaks(const AbaqusDeck& deck, std::size_t from, std::size_t to) {
-    const char* p = deck.text().data() + from;
-    const char* const end = deck.text().data() + to;
-    std::size_t breaks = 0;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-        ++breaks;
-        ++p;
-    }
-    return breaks;
-}
 
 // A node line: its number and coordinates; false for a line that is none. A coordinate
 // left out or left empty is 0, as ABAQUS reads it: the nodes of a plane model give x

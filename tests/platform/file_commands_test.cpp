@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using platform::CommandResult;
 using platform::DeleteScope;
@@ -96,6 +98,29 @@ TEST(FileCommands, CopyOverwritesAndCopiesIntoAFolder) {
     EXPECT_FALSE(fs::exists(folder.file("target.txt.tmp")));
 }
 
+// Large files are copied a huge page at a time: every size around those pieces comes
+// out byte for byte, and the copy keeps the source's permissions.
+TEST(FileCommands, CopiesEverySizeWhole) {
+    constexpr std::size_t piece = std::size_t(2) << 20;
+    const std::size_t sizes[] = {0, 1, 4095, 4097, piece - 1, piece, piece + 1, 2 * piece + 12345};
+    TempFolder folder;
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<char>((k * 7919 + k / 4096) % 251);
+        const std::string source = folder.file("source.bin"), target = folder.file("vyk.inp");
+        write_text_file(source, bytes);
+        write_text_file(target, "an older, other deck");
+        ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+        ASSERT_TRUE(platform::copy_file(source, target).ok());
+        EXPECT_TRUE(read_text_file(target) == bytes);
+        struct stat copied {};
+        ASSERT_EQ(::stat(target.c_str(), &copied), 0);
+        EXPECT_EQ(copied.st_mode & 07777, 0640u);
+    }
+    EXPECT_FALSE(fs::exists(folder.file("vyk.inp.tmp")));
+}
+
 TEST(FileCommands, CopyOfAMissingFileFailsAndLeavesTheTarget) {
     TempFolder folder;
     write_text_file(folder.file("target.txt"), "keep");
@@ -142,6 +167,23 @@ TEST(FileCommands, CopyFolderFilesOntoAFullDiskLeavesNoPartialCopy) {
     for (const auto& entry : fs::directory_iterator(folder.file("to"))) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
     EXPECT_EQ(read_text_file(folder.file("to/notes.txt")), "the user's own");
+}
+
+// A large copy that the disk stops after its first huge page fails with the reason,
+// and the target keeps its old bytes.
+TEST(FileCommands, ALargeCopyOntoAFullDiskKeepsTheTarget) {
+    TempFolder folder;
+    const std::string source = folder.file("model.inp"), target = folder.file("vyk.inp");
+    write_text_file(source, std::string((std::size_t(5) << 20) + 7, 'n'));
+    write_text_file(target, "the deck of the last import");
+    const int status = run_on_full_disk(std::uintmax_t(3) << 20, [&] {
+        const platform::CommandStatus copied = platform::copy_file(source, target);
+        return copied.result == CommandResult::failed && copied.message.find("File too large") != std::string::npos ? 0
+                                                                                                                    : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_text_file(target), "the deck of the last import");
+    EXPECT_FALSE(fs::exists(target + ".tmp"));
 }
 
 // A project copied by Save as keeps which of its files is the newer one: the reader of
