@@ -23,17 +23,10 @@ char* put_double(char* out, double value);
 
 namespace number_text {
 
-// The digits of `value` (below 10^8) with leading zeros, one a byte (0 to 9, not yet
-// characters), the first digit in the lowest byte: eight of them written in one
-// store. Each step splits every lane of the word at once by multiplying with a
-// scaled reciprocal, exact for the lanes' ranges (below 10^4, then below 100).
-inline std::uint64_t eight_digits(std::uint32_t value) {
-    const std::uint64_t halves = value / 10000 | static_cast<std::uint64_t>(value % 10000) << 32;
-    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu;
-    const std::uint64_t quarters = hundreds | (halves - 100 * hundreds) << 16;
-    const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000Fu;
-    return tens | (quarters - 10 * tens) << 8;
-}
+// "00" to "99": the digits of a number are written two at a time from its end.
+inline constexpr char digit_pairs[201] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
 // put_integer of the values it leaves to the library.
 char* put_other_integer(char* out, long value);
@@ -50,15 +43,26 @@ char* put_decimal(char* p, bool negative, std::uint64_t digits, int exponent);
 // overwritten), and returns the end of the number. Inline: a large model's
 // files are mostly node numbers.
 inline char* put_integer(char* out, long value) {
-    // Node and element numbers are mostly positive and of a few digits: those are
-    // written without dividing digit by digit; the rest as the library writes them.
+    // Node and element numbers are mostly positive and of a few digits. Their length
+    // comes from a few compares, so that where the next field of a line starts is
+    // known before the digits are, and a line's numbers are made side by side; the
+    // digits come two at a time from a table. The rest as the library writes them.
     if (value > 0 && value < 100000000) {
-        const std::uint64_t digits = number_text::eight_digits(static_cast<std::uint32_t>(value));
-        // The leading zeros are the low bytes that are 0; the value has a digit that is not.
-        const int zeros = __builtin_ctzll(digits) / 8;
-        const std::uint64_t text = (digits >> (8 * zeros)) + 0x3030303030303030u;
-        std::memcpy(out, &text, sizeof text);
-        return out + 8 - zeros;
+        std::uint32_t v = static_cast<std::uint32_t>(value);
+        const int length = v < 10000 ? (v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : 4))
+                                     : (v < 1000000 ? (v < 100000 ? 5 : 6) : (v < 10000000 ? 7 : 8));
+        char* p = out + length;
+        while (v >= 100) {
+            const std::uint32_t rest = v / 100;
+            p -= 2;
+            std::memcpy(p, number_text::digit_pairs + 2 * (v - 100 * rest), 2);
+            v = rest;
+        }
+        if (v >= 10)
+            std::memcpy(p - 2, number_text::digit_pairs + 2 * v, 2);
+        else
+            p[-1] = static_cast<char>('0' + v);
+        return out + length;
     }
     return number_text::put_other_integer(out, value);
 }

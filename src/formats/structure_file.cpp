@@ -346,8 +346,15 @@ ReadResult<StructureFile> value_or_error(ValueSink& sink, const StructureReadSta
 char* put_int(char* p, long value, int width = 0) {
     // Most numbers go without a width: straight into the line, no copy.
     if (width <= 0) return put_integer(p, value);
-    char digits[24];
+    char digits[24] = {};
     const int length = static_cast<int>(put_integer(digits, value) - digits);
+    // The usual columns at once: every writer leaves room for a number and its width.
+    if (width <= 16 && length <= 16) {
+        const int blanks = std::max(width - length, 0);
+        std::memset(p, ' ', 16);
+        std::memcpy(p + blanks, digits, 16);
+        return p + blanks + length;
+    }
     for (int k = length; k < width; ++k) *p++ = ' ';
     for (int k = 0; k < length; ++k) *p++ = digits[k];
     return p;

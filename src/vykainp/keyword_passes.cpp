@@ -92,23 +92,26 @@ std::string_view target_name(std::string_view word) {
 }
 
 // The line breaks in the deck's bytes [from, to). The node and element blocks of a
-// large deck are counted before they are read, to size their arrays: sixty-four bytes
-// a step, where a search from one break to the next costs a call for every short line.
+// large deck are counted before they are read, to size their arrays: sixteen bytes a
+// step, where a search from one break to the next costs a call for every short line.
 std::size_t line_breaks(const AbaqusDeck& deck, std::size_t from, std::size_t to) {
     const char* p = deck.text().data() + from;
     const char* const end = deck.text().data() + to;
     std::size_t breaks = 0;
 #if defined(__SSE2__)
+    // Each compare gives -1 in the bytes that hold a break; subtracted, the bytes count
+    // them up to 255, and summed across before they can overflow.
     const __m128i line_break = _mm_set1_epi8('\n');
-    for (; end - p >= 64; p += 64) {
-        std::uint64_t found = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-            found |=
-                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_break))))
-                << (16 * k);
-        }
-        breaks += static_cast<std::size_t>(__builtin_popcountll(found));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const std::size_t steps = std::min<std::size_t>(static_cast<std::size_t>(end - p) / 16, 255);
+        __m128i counts = zero;
+        for (std::size_t k = 0; k < steps; ++k, p += 16)
+            counts =
+                _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), line_break));
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        breaks += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+            static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
     }
 #endif
     for (; p < end; ++p) breaks += *p == '\n';
