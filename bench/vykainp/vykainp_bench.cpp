@@ -3,9 +3,6 @@
 //  1. A deck of more than a million four-node tetrahedra (a fixed face, a concentrated
 //     load and a pressure on a face) against a fresh process that reads the same deck
 //     line by line (this program started again with --read-lines). Target at most 4.0.
-//     vykainp reads the working copy "vyk.inp" that the program makes of the deck the
-//     user chose: the deck is written beside the run folder and copied in as the
-//     program copies it.
 //  2. A deck of 160,000 nodes whose *Boundary names every node on a line of its own
 //     against the same deck fixing them through one node set. Target at most 2.0.
 // The decks live in a temporary folder that is removed at the end. "--write FOLDER [N]"
@@ -25,7 +22,6 @@
 #include "bench_verdict.h"
 #include "cube_grid.h"
 #include "import_against_read.h"
-#include "platform/file_commands.h"
 #include "run_folder.h"
 
 namespace fs = std::filesystem;
@@ -98,14 +94,7 @@ int main(int argc, char** argv) {
     // vykainp runs in a folder that holds the limits and language, as the program folder does.
     const fs::path limits = fs::path(VYK_SOURCE_DIR) / "resources" / "program" / "vyk.dyn";
     fs::copy_file(limits, folder / "vyk.dyn");
-    const fs::path chosen = folder / "chosen" / "block.inp";
-    fs::create_directory(chosen.parent_path());
-    write_deck(chosen, n);
-    if (const platform::CommandStatus copied = platform::copy_file(chosen.string(), (folder / "vyk.inp").string());
-        !copied.ok()) {
-        std::cerr << copied.message << "\n";
-        return 1;
-    }
+    write_deck(folder / "vyk.inp", n);
     std::cout << "Deck: " << 6LL * n * n * n << " tetrahedra, " << fs::file_size(folder / "vyk.inp") << " bytes\n";
 
     const bench::ImportAgainstRead times =

@@ -376,17 +376,26 @@ void StructureTextWriter::restart(const StructureLayout& layout) {
 
 void StructureTextWriter::reserve(std::size_t bytes) {
     if (bytes <= capacity_) return;
+    std::unique_ptr<char[]> room(new char[bytes]);
+    if (used_ > 0) std::memcpy(room.get(), data_, used_);
+    room_ = std::move(room);
+    std::string().swap(buffer_);
+    data_ = room_.get();
+    capacity_ = bytes;
+}
+
+void StructureTextWriter::grow(std::size_t bytes) {
+    if (room_) {
+        reserve(bytes);
+        return;
+    }
     capacity_ = bytes;
     buffer_.resize(capacity_);
     data_ = buffer_.data();
 }
 
 char* StructureTextWriter::claim(std::size_t bytes) {
-    if (used_ + bytes > capacity_) {
-        capacity_ = std::max(2 * capacity_, used_ + bytes + 4096);
-        buffer_.resize(capacity_);
-        data_ = buffer_.data();
-    }
+    if (used_ + bytes > capacity_) grow(std::max(2 * capacity_, used_ + bytes + 4096));
     return data_ + used_;
 }
 
@@ -486,8 +495,14 @@ void StructureTextWriter::finish() {
 }
 
 std::string StructureTextWriter::take() {
-    buffer_.resize(used_);
-    std::string text = std::move(buffer_);
+    std::string text;
+    if (room_) {
+        text.assign(data_, used_);
+        room_.reset();
+    } else {
+        buffer_.resize(used_);
+        text = std::move(buffer_);
+    }
     buffer_.clear();
     data_ = nullptr;
     capacity_ = 0;

@@ -218,6 +218,8 @@ public:
     // that goes on one another writer began.
     void follow_line() { first_ = false; }
     // Room for `bytes` of text at once, so that a text of known size grows no more.
+    // The room is not written before the text is: a writer that passes its text on in
+    // pieces touches only the memory its longest piece takes (fresh pages are dear).
     void reserve(std::size_t bytes);
     void header(const StructureHeader& header, std::optional<std::int32_t> ihflag = std::nullopt);
     void node(std::int32_t number, std::int32_t dofs, double x, double y, double z);
@@ -235,9 +237,13 @@ public:
 
 private:
     char* claim(std::size_t bytes);
+    void grow(std::size_t bytes);
     char* begin_line(char* p);
     StructureLayout layout_;
+    // The text lives in buffer_, which take() hands on whole, until reserve() makes
+    // room_, which is not written before the text is.
     std::string buffer_;
+    std::unique_ptr<char[]> room_;
     char* data_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;

@@ -405,6 +405,29 @@ TEST_P(StreamingWriter, WritesWhatTheTextHolds) {
 INSTANTIATE_TEST_SUITE_P(Ways, StreamingWriter, ::testing::ValuesIn(streaming_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Room made before the text (never written until the text is) holds the same text as
+// a writer without it, also when the lines outgrow it, and hands it on whole.
+TEST(StructureTextWriter, TextIsTheSameWithAnyRoomMadeBefore) {
+    const StructureFile file = grid(6);
+    const std::string expected = structure_file_text(file);
+    for (const std::size_t room : {std::size_t(0), std::size_t(1), std::size_t(64), std::size_t(1) << 20}) {
+        SCOPED_TRACE(room);
+        StructureTextWriter text;
+        text.reserve(room);
+        text.header(file.header, file.ihflag);
+        for (std::size_t n = 0; n < file.node_total(); ++n)
+            text.node(file.node_number[n], file.node_dofs[n], file.x[n], file.y[n], file.z[n]);
+        for (std::size_t e = 0; e < file.element_total(); ++e)
+            text.element(file.element_number[e], file.element_type[e], file.connectivity.data() + file.element_start[e],
+                         4);
+        for (const MaterialSetLine& set : file.material_sets) text.material_set(set);
+        text.finish();
+        EXPECT_EQ(text.text(), expected);
+        EXPECT_EQ(text.take(), expected);
+        EXPECT_EQ(text.size(), 0u);
+    }
+}
+
 // --- the surface-load flag of a written file ------------------------------------
 
 struct FlagCase {
