@@ -1,6 +1,7 @@
 #include "vykainp/abaqus_deck.h"
 
 #include "platform/input_file.h"
+#include "platform/ordered_work.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "vykainp/text_output.h"
 
@@ -464,30 +466,70 @@ std::string defined_key(std::string_view key, std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// A keyword line: where it starts, its star and its end (its line break, or the end of
+// the text).
+struct KeywordLine {
+    std::size_t start, star, end;
+};
+
+// The keyword lines of the text's bytes [from, to), which start at a line's start:
+// the lines whose first non-blank character is a "*" and which are no comment. Most
+// lines hold none, so the search jumps from star to star.
+void find_keyword_lines(const char* data, std::size_t size, std::size_t from, std::size_t to,
+                        std::vector<KeywordLine>& lines) {
+    std::size_t search = from;
+    while (search < to) {
+        const void* found = std::memchr(data + search, '*', to - search);
+        if (found == nullptr) break;
+        const std::size_t star = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        std::size_t line_start = star;
+        while (line_start > 0 && is_blank(data[line_start - 1])) --line_start;
+        const void* newline = std::memchr(data + star, '\n', size - star);
+        const std::size_t line_end =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) : size;
+        search = line_end + 1;
+        if (line_start > 0 && data[line_start - 1] != '\n') continue;  // a star inside a line
+        if (star + 1 < size && data[star + 1] == '*') continue;        // comment line
+        lines.push_back({line_start, star, line_end});
+    }
+}
+
+// From this size on the search runs in two halves side by side: a first look at each
+// page of a mapped deck is dear on a virtual machine, and two processors share it out.
+constexpr std::size_t scan_in_halves_from = std::size_t(4) << 20;
+
+}  // namespace
+
 void AbaqusDeck::index_keywords() {
     keywords_.clear();
     defined_.clear();
     const char* data = data_;
     const std::size_t size = size_;
+    std::vector<KeywordLine> lines;
+    // The halves meet at the start of the line after the middle byte; a line of the first
+    // half ends before it, so each half's search sees whole lines only.
+    const void* middle_break = size >= scan_in_halves_from && worker_threads(2) >= 2
+        ? std::memchr(data + size / 2, '\n', size - size / 2)
+        : nullptr;
+    const std::size_t middle =
+        middle_break ? static_cast<std::size_t>(static_cast<const char*>(middle_break) - data) + 1 : 0;
+    if (middle > 0 && middle < size) {
+        std::vector<KeywordLine> second;
+        std::thread searcher([&] { find_keyword_lines(data, size, middle, size, second); });
+        find_keyword_lines(data, size, 0, middle, lines);
+        searcher.join();
+        lines.insert(lines.end(), second.begin(), second.end());
+    } else {
+        find_keyword_lines(data, size, 0, size, lines);
+    }
     std::vector<std::string_view> fields;
-    std::size_t search = 0;
-    // Keyword lines are the lines whose first non-blank character is a "*"; most
-    // lines hold none, so the search jumps from star to star.
-    while (search < size) {
-        const void* found = std::memchr(data + search, '*', size - search);
-        if (found == nullptr) break;
-        std::size_t star = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-        std::size_t line_start = star;
-        while (line_start > 0 && is_blank(data[line_start - 1])) --line_start;
-        const void* newline = std::memchr(data + star, '\n', size - star);
-        std::size_t line_end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) : size;
-        search = line_end + 1;
-        if (line_start > 0 && data[line_start - 1] != '\n') continue;  // a star inside a line
-        if (star + 1 < size && data[star + 1] == '*') continue;        // comment line
-        if (!keywords_.empty()) keywords_.back().data_end = line_start;
+    for (const KeywordLine& line : lines) {
+        if (!keywords_.empty()) keywords_.back().data_end = line.start;
         Keyword keyword;
-        keyword.offset = line_start;
-        split_fields(std::string_view(data + star + 1, line_end - star - 1), fields);
+        keyword.offset = line.start;
+        split_fields(std::string_view(data + line.star + 1, line.end - line.star - 1), fields);
         keyword.name = fields.empty() ? std::string_view() : fields[0];
         for (std::size_t f = 1; f < fields.size(); ++f) {
             std::string_view field = fields[f];
@@ -502,7 +544,7 @@ void AbaqusDeck::index_keywords() {
             }
             keyword.options.push_back(option);
         }
-        keyword.data_begin = line_end < size ? line_end + 1 : size;
+        keyword.data_begin = line.end < size ? line.end + 1 : size;
         keyword.data_end = size;
         keywords_.push_back(std::move(keyword));
     }

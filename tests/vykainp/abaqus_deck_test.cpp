@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -39,6 +40,63 @@ TEST(AbaqusDeck, IndexesKeywordsOptionsAndDataLines) {
     EXPECT_EQ(deck.keywords()[2].name, "End Step");
     EXPECT_EQ(deck.line_number(set.offset), 3u);
     EXPECT_TRUE(data_lines(deck, deck.keywords()[0]).empty());
+}
+
+// A deck of more than 4 MB is searched for its keyword lines in two halves side by side;
+// the keywords are those of one search, whatever line stands where the halves meet and
+// wherever the middle falls in it.
+struct KeywordSummary {
+    std::size_t offset, data_begin, data_end;
+    std::string name, options;
+    bool operator==(const KeywordSummary& other) const {
+        return offset == other.offset && data_begin == other.data_begin && data_end == other.data_end &&
+            name == other.name && options == other.options;
+    }
+};
+
+std::vector<KeywordSummary> keywords_with_threads(const std::string& text, const char* threads) {
+    const char* before = std::getenv("VYK_THREADS");
+    const std::string kept = before ? before : "";
+    setenv("VYK_THREADS", threads, 1);
+    AbaqusDeck deck;
+    deck.set_text(text);
+    if (before)
+        setenv("VYK_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("VYK_THREADS");
+    std::vector<KeywordSummary> summary;
+    for (const Keyword& k : deck.keywords()) {
+        std::string options;
+        for (const KeywordOption& o : k.options) options += std::string(o.key) + "=" + std::string(o.value) + ";";
+        summary.push_back({k.offset, k.data_begin, k.data_end, std::string(k.name), options});
+    }
+    return summary;
+}
+
+TEST(AbaqusDeck, SearchesALargeDeckInHalvesAsInOne) {
+    const char* const middle_lines[] = {
+        "*Element, type=C3D4, elset=Mid\n",
+        "   *Nset, nset=Blanks\n",
+        "** a comment *Node\n",
+        "1, 2, *3\n",
+        "*Elset, elset=Next\n1,\n",
+        "\n*Node\n",
+    };
+    const std::string filler = "1234567, 1, 2, 3, 4\n";
+    for (const char* line : middle_lines) {
+        for (const int shift : {-25, -3, 0, 1, 7, 30}) {
+            SCOPED_TRACE(std::string(line) + " shifted by " + std::to_string(shift));
+            std::string text = "*Heading\n*Node\n";
+            while (text.size() < (std::size_t(5) << 20) / 2 + shift) text += filler;
+            text += line;
+            text += "*Element, type=C3D4\n";
+            while (text.size() < (std::size_t(5) << 20)) text += filler;
+            text += "*End Step";
+            const std::vector<KeywordSummary> one = keywords_with_threads(text, "1");
+            EXPECT_EQ(keywords_with_threads(text, "2"), one);
+            EXPECT_GE(one.size(), 4u);
+        }
+    }
 }
 
 TEST(AbaqusDeck, FindsKeywordsAndOptionsInAnyLetterCase) {
