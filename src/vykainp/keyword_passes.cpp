@@ -23,6 +23,7 @@
 #include "formats/project_file_names.h"
 #include "platform/input_file.h"
 #include "platform/ordered_work.h"
+#include "vykainp/plain_records.h"
 #include "vykainp/skipped_keywords.h"
 #include "vykainp/step_conditions.h"
 #include "vykainp/text_output.h"
@@ -861,6 +862,19 @@ bool read_element_records(const AbaqusDeck& deck, std::size_t from, std::size_t 
     const char* const end = text + to;
     while (p < end) {
         const char* line_start = p;
+#if defined(__SSE2__)
+        // Most lines are one record of plain numbers: those are read sixteen bytes a step.
+        if (record.have == 0 && end - p >= 72) {
+            if (const int length = plain_record_line(p, nodes + 1, record.fields)) {
+                record.line = static_cast<std::size_t>(p - text);
+                record.have = nodes + 1;
+                if (!take(record)) return false;
+                record.have = 0;
+                p += length;
+                continue;
+            }
+        }
+#endif
         while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
         if (p == end) break;
         if (*p == '\n') {
