@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include <string>
 #include <vector>
 
+#include "environment_setting.h"
 #include "import_support.h"
 #include "vykainp/large_buffer.h"
 
@@ -55,15 +55,11 @@ struct KeywordSummary {
 };
 
 std::vector<KeywordSummary> keywords_with_threads(const std::string& text, const char* threads) {
-    const char* before = std::getenv("VYK_THREADS");
-    const std::string kept = before ? before : "";
-    setenv("VYK_THREADS", threads, 1);
     AbaqusDeck deck;
-    deck.set_text(text);
-    if (before)
-        setenv("VYK_THREADS", kept.c_str(), 1);
-    else
-        unsetenv("VYK_THREADS");
+    {
+        const EnvironmentSetting bound("VYK_THREADS", threads);
+        deck.set_text(text);
+    }
     std::vector<KeywordSummary> summary;
     for (const Keyword& k : deck.keywords()) {
         std::string options;

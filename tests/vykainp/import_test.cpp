@@ -13,6 +13,7 @@
 #include "formats/constraints_file.h"
 #include "formats/surface_loads_file.h"
 #include "formats/structure_file.h"
+#include "environment_setting.h"
 #include "import_support.h"
 #include "vykainp/skipped_keywords.h"
 
@@ -1627,15 +1628,8 @@ std::string large_block(bool two_lines, const std::function<void(int, std::strin
 
 // Runs the import with the processors it may use bounded to `threads` (VYK_THREADS).
 ImportResult import_with_threads(const std::string& deck, const char* threads) {
-    const char* before = std::getenv("VYK_THREADS");
-    const std::string kept = before ? before : "";
-    setenv("VYK_THREADS", threads, 1);
-    ImportResult result = import_deck(deck, "ENGLISH");
-    if (before)
-        setenv("VYK_THREADS", kept.c_str(), 1);
-    else
-        unsetenv("VYK_THREADS");
-    return result;
+    const EnvironmentSetting bound("VYK_THREADS", threads);
+    return import_deck(deck, "ENGLISH");
 }
 
 struct LargeBlockRow {

@@ -23,6 +23,7 @@
 #include "platform/processors.h"
 #include "run_vykr.h"
 #include "solver_models.h"
+#include "environment_setting.h"
 #include "temp_folder.h"
 #include "vykr/solver_inputs.h"
 
@@ -1197,33 +1198,6 @@ const CpuCase cpu_cases[] = {
     {"bounded_by_vyk_threads", "4", 4, "1", nullptr},
     {"vyk_threads_not_a_number", "4096", 4096, "many", nullptr},
     {"users_wait_policy", "2", 2, nullptr, "ACTIVE"},
-};
-
-// Sets an environment variable for a test (unsets it for nullptr) and puts back
-// what was there before.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const char* name, const char* value) : name_(name) {
-        if (const char* before = std::getenv(name)) {
-            before_ = before;
-            had_ = true;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentSetting() {
-        if (had_)
-            setenv(name_, before_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string before_;
-    bool had_ = false;
 };
 
 class SolverCpus : public ::testing::TestWithParam<CpuCase> {};
