@@ -6,6 +6,11 @@ configured tree.
       The COUNT (default 5) slowest window groups of the run whose ctest output is LOG,
       with their times: a creeping test shows here long before it reaches its limit.
 
+  python3 scripts/suite_report.py heaviest RECORD [COUNT]
+      The COUNT (default 5) groups with the most processor time, from the record their
+      bounds (tests/support/group_bound.cpp) kept of the run: processor and clock
+      seconds, each with its bound, and how the group ended when it did not pass.
+
   python3 scripts/suite_report.py tracer-faults TREE
       Of the tests the last ctest run in TREE failed, the names of those whose only fault
       is LeakSanitizer's tracer crashing at the process's exit (one per line), and status
@@ -61,6 +66,24 @@ def slowest(tree, log, count):
     return 0
 
 
+def heaviest(record, count):
+    # A group run once more (the sanitizer tree's retry) counts with its last run.
+    last = {}
+    for line in Path(record).read_text(errors="replace").splitlines():
+        fields = line.split("\t")
+        if len(fields) != 6:
+            continue
+        name, processor, clock, processor_bound, clock_bound, outcome = fields
+        last[name] = (float(processor), float(clock), processor_bound, clock_bound, outcome)
+    groups = sorted(last.items(), key=lambda item: item[1][0], reverse=True)
+    print(f"the {min(count, len(groups))} groups of {len(groups)} with the most processor time"
+          " (processor / its bound, clock / its bound):")
+    for name, (processor, clock, processor_bound, clock_bound, outcome) in groups[:count]:
+        print(f"  {processor:8.1f} s / {processor_bound:>5} s  {clock:8.1f} s / {clock_bound:>5} s  {name}"
+              + ("" if outcome == "passed" else f"  ({outcome})"))
+    return 0
+
+
 def test_outputs(tree):
     """The output ctest kept of each test of its last run, by name."""
     text = (Path(tree) / "Testing" / "Temporary" / "LastTest.log").read_text(errors="replace")
@@ -96,6 +119,8 @@ def tracer_faults(tree):
 def main(argv):
     if len(argv) >= 4 and argv[1] == "slowest":
         return slowest(argv[2], argv[3], int(argv[4]) if len(argv) > 4 else 5)
+    if len(argv) >= 3 and argv[1] == "heaviest":
+        return heaviest(argv[2], int(argv[3]) if len(argv) > 3 else 5)
     if len(argv) == 3 and argv[1] == "tracer-faults":
         return tracer_faults(argv[2])
     print(__doc__, file=sys.stderr)

@@ -7,10 +7,15 @@
 # so they do not depend on their order. Parts keep a long suite from becoming the
 # one test the whole run waits for.
 #
+# Each group runs under `bound`, which ends it by its processor time or by the clock
+# and says why (cmake/bounded_test.cmake); a group's work is 120 s and seconds_per_test
+# a test.
+#
 # Variables: program, folder (working folder), gui (1 for window tests: each takes a
 # display slot), group (most tests in one process; 1 runs each test alone, named as
-# gtest_discover_tests names it), seconds_per_test (the time limit grows with the
-# group), output (the file ctest includes).
+# gtest_discover_tests names it), seconds_per_test (the bounds grow with the group),
+# bound (the program that bounds a group), output (the file ctest includes).
+include("${CMAKE_CURRENT_LIST_DIR}/bounded_test.cmake")
 execute_process(COMMAND "${program}" --gtest_list_tests
                 WORKING_DIRECTORY "${folder}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE errors
@@ -39,7 +44,7 @@ set(properties "")
 if(gui)
   set(properties "LABELS gui RESOURCE_GROUPS displays:1")
 endif()
-set(text "")
+set(text "${vyk_bounded_listing_head}")
 foreach(suite IN LISTS suites)
   list(LENGTH tests_${suite} count)
   if(count EQUAL 0)
@@ -71,16 +76,9 @@ foreach(suite IN LISTS suites)
         string(APPEND filter "${suite}.${test}:")
       endforeach()
     endif()
-    math(EXPR limit "120 + ${seconds_per_test} * (${last} - ${first} + 1)")
-    # A window test's main ends the group itself shortly before this limit, and says
-    # in which test and wait.
-    set(limit_environment "")
-    if(gui)
-      set(limit_environment "ENVIRONMENT VYK_CTEST_TIMEOUT=${limit} ")
-    endif()
-    string(APPEND text "add_test([==[${test_name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
-           "set_tests_properties([==[${test_name}]==] PROPERTIES WORKING_DIRECTORY [==[${folder}]==] "
-           "TIMEOUT ${limit} ${limit_environment}${properties})\n")
+    math(EXPR work "120 + ${seconds_per_test} * (${last} - ${first} + 1)")
+    vyk_bounded_test_lines(text "${test_name}" "${bound}" ${work} "${folder}" "${gui}" "${properties}"
+                           "${program}" "--gtest_filter=${filter}")
     math(EXPR first "${last} + 1")
   endwhile()
 endforeach()

@@ -4,11 +4,11 @@
 // starts draw on that display alone; without one (a run by hand under xvfb-run) the
 // display of the environment stays.
 //
-// A watchdog ends the program when one test runs past a bound below ctest's smallest
-// time limit (a test alone has 180 s), or when the group of tests in this process
-// comes near the limit ctest gives it (VYK_CTEST_TIMEOUT, set where the tests are
-// registered), so that the test itself says how long it ran and which wait it was in,
-// instead of ctest killing it without a word.
+// A watchdog ends the program when one test runs past a bound below the smallest
+// clock bound of a group (a test alone has 3 x 180 s on a quiet machine), or when the
+// group of tests in this process comes near its clock bound (VYK_CTEST_TIMEOUT, set
+// where the tests are registered), so that the test itself says how long it ran and
+// which wait it was in, before the group's bound ends it from outside.
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -56,14 +56,17 @@ private:
     TestWatchdog watchdog_;
 };
 
-// 150 s; VYK_TEST_BOUND_SECONDS sets another bound, for a test run by hand in a
-// debugger for instance.
+// 150 s on a quiet machine, stretched as the group's clock bound is by the load the
+// run started with (VYK_LOAD_PERCENT, scripts/run-suite.sh); VYK_TEST_BOUND_SECONDS
+// sets another bound, for a test run by hand in a debugger for instance.
 std::chrono::milliseconds test_bound() {
     const double seconds = std::atof(environment("VYK_TEST_BOUND_SECONDS").c_str());
-    return std::chrono::milliseconds(static_cast<long long>(1000 * (seconds > 0 ? seconds : 150)));
+    const double load = std::atof(environment("VYK_LOAD_PERCENT").c_str()) / 100;
+    const double quiet = 150 * (load > 1 ? load : 1);
+    return std::chrono::milliseconds(static_cast<long long>(1000 * (seconds > 0 ? seconds : quiet)));
 }
 
-// Half a minute before ctest's limit for the whole process, counted from `started`;
+// Half a minute before the clock bound of the whole group, counted from `started`;
 // no end without a limit (a run by hand).
 std::chrono::steady_clock::time_point run_end(std::chrono::steady_clock::time_point started) {
     const double limit = std::atof(environment("VYK_CTEST_TIMEOUT").c_str());

@@ -59,11 +59,10 @@ std::string wait_step();
 void forget_wait_steps();
 
 // Ends the process when one test runs longer than its bound: a test stuck somewhere
-// reports its name, its time and its wait step before ctest's limit kills it without
-// a word. ctest's limit covers a group of tests in one process as a whole: `run_end`
-// ends the test running then too, when the group is about to reach it. The processes
-// the test started end with it, or they would hold the output ctest reads until that
-// limit after all. The watch runs on a thread of its own from start() to stop();
+// reports its name, its time and its wait step before the group's bound ends it from
+// outside. That clock bound covers a group of tests in one process as a whole:
+// `run_end` ends the test running then too, when the group is about to reach it. The
+// processes the test started end with it. The watch runs on a thread of its own from start() to stop();
 // stop() joins it, so none is left running at the process's end.
 //
 // A fork (a death test's child) copies a thread's mutex and condition but not the

@@ -31,13 +31,18 @@ struct Part {
     const char* path;
     double edge_length;  // TetGen's maximum edge length
     double netgen_size;  // NETGEN's maximum size: fine enough that chords lose less than 1 %
+    // The orders NETGEN meshes the part at here. NETGEN 6.2 never ends on the frame and
+    // the hammer, at either order: the add-on's time limit stops it after half a
+    // processor minute, every time to the same end, so the hammer at order 1 alone
+    // shows that stop.
+    std::vector<int> netgen_orders;
 };
 
 const Part parts[] = {
-    {"screw", "/usr/share/opencascade/data/step/screw.step", 2.0, 1.0},
-    {"frame", "/usr/share/doc/netgen/examples/frame.step", 80.0, 40.0},
-    {"bearing", "/usr/share/opencascade/data/iges/bearing.iges", 0.01, 0.005},
-    {"hammer", "/usr/share/opencascade/data/iges/hammer.iges", 4000.0, 2000.0},
+    {"screw", "/usr/share/opencascade/data/step/screw.step", 2.0, 1.0, {1, 2}},
+    {"frame", "/usr/share/doc/netgen/examples/frame.step", 80.0, 40.0, {}},
+    {"bearing", "/usr/share/opencascade/data/iges/bearing.iges", 0.01, 0.005, {1, 2}},
+    {"hammer", "/usr/share/opencascade/data/iges/hammer.iges", 4000.0, 2000.0, {1}},
 };
 
 struct Surface {
@@ -185,18 +190,24 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 }
 
 // Every part goes through the same code of ours; the parts differ for the meshers'
-// sake. Under AddressSanitizer the screw (not closed) and the hammer stand for them:
+// sake. Under AddressSanitizer the screw and the hammer stand for them:
 // the frame and the bearing cost ten minutes of processor time there and are meshed in
 // the normal tree.
 #if defined(__SANITIZE_ADDRESS__)
-const auto checked_parts = ::testing::Values(0, 3);
+const int checked_parts[] = {0, 3};
 #else
-const auto checked_parts = ::testing::Values(0, 1, 2, 3);
+const int checked_parts[] = {0, 1, 2, 3};
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Parts, RealCad,
-                         ::testing::Combine(checked_parts, ::testing::Values("tetgen", "netgen"),
-                                            ::testing::Values(1, 2)),
-                         case_name);
+std::vector<Case> checked_cases() {
+    std::vector<Case> cases;
+    for (int part : checked_parts) {
+        for (int order : {1, 2}) cases.emplace_back(part, "tetgen", order);
+        for (int order : parts[part].netgen_orders) cases.emplace_back(part, "netgen", order);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RealCad, ::testing::ValuesIn(checked_cases()), case_name);
 
 }  // namespace
