@@ -644,7 +644,13 @@ bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], 
 bool line_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]) {
     const int32_t a = model.element_node(e, 1);
     const int32_t b = model.element_node(e, 2);
-    double t[3] = {model.x[b] - model.x[a], model.y[b] - model.y[a], model.z[b] - model.z[a]};
+    const double from[3] = {model.x[a], model.y[a], model.z[a]};
+    const double to[3] = {model.x[b], model.y[b], model.z[b]};
+    return member_section_directions(from, to, direction1, direction2);
+}
+
+bool member_section_directions(const double from[3], const double to[3], double direction1[3], double direction2[3]) {
+    double t[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
     const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
     if (!(length > 0.0)) {
         return false;
@@ -652,14 +658,21 @@ bool line_directions(const ExportModel& model, int32_t e, double direction1[3], 
     for (double& v : t) v /= length;
     double* n1 = direction1;
     double* n2 = direction2;
-    // -z square to the axis, -z - (-z . t) t; a beam along z takes x.
-    n1[0] = t[2] * t[0];
-    n1[1] = t[2] * t[1];
-    n1[2] = -1.0 + t[2] * t[2];
-    if (std::sqrt(n1[0] * n1[0] + n1[1] * n1[1] + n1[2] * n1[2]) < 1e-6) {
+    // The sine of the angle to z, from the horizontal part itself: 1 - tz^2 would lose
+    // the digits of a small lean.
+    const double lean = std::hypot(t[0], t[1]);
+    if (lean <= vertical_member_sine) {
+        // x square to the axis, x - (x . t) t: a plumb column and one leaning a little
+        // either way get the same section, and one leaning in the x-z plane the axes
+        // the rule below would give it, up to their sense.
         n1[0] = 1.0 - t[0] * t[0];
         n1[1] = -t[0] * t[1];
         n1[2] = -t[0] * t[2];
+    } else {
+        // -z square to the axis, -z - (-z . t) t, its z written as -(tx^2 + ty^2).
+        n1[0] = t[2] * t[0];
+        n1[1] = t[2] * t[1];
+        n1[2] = -lean * lean;
     }
     normalise(n1);
     n2[0] = t[1] * n1[2] - t[2] * n1[1];

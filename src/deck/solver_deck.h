@@ -30,12 +30,29 @@ struct DeckSection {
     double values[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
-// The frame of a beam's or shaft's section at one element: direction 1 (the section's
-// y, with Iyy and ymax) is global -z taken square to the beam axis (global x for a
-// beam along z); direction 2 (the section's z, with Izz and zmax) is the axis times
-// direction 1. A beam along x thus has its section's z along global y and bends there
-// with Izz, as the plane beam does, and its section's y along global -z. False for an
-// element that is no beam or shaft or has no length.
+// A member counts as vertical when the sine of its angle to the z axis, its horizontal
+// run over its length, is at most this: 1/500, about 0.11 degrees. Global -z taken
+// square to a member near the vertical points along its small lean, so a column that
+// the rounding of a coordinate leaves a millimetre out of plumb would have its strong
+// and weak axes chosen by the direction of that millimetre. Relative to the length,
+// so the model's unit does not matter: a millimetre of rounding stays inside from a
+// member of 0.5 m on, while a member meant to lean (a brace, a raking strut) leans by
+// degrees.
+constexpr double vertical_member_sine = 0.002;
+
+// The frame of a member's section from its node 1 at `from` to its node 2 at `to`:
+// direction 1 (the section's y, with Iyy and ymax) is global -z taken square to the
+// member's axis t; for a vertical member (see vertical_member_sine) it is global x
+// taken square to t instead. Direction 2 (the section's z, with Izz and zmax) is
+// t times direction 1. A beam along x thus has its section's z along global y and
+// bends there with Izz, as the plane beam does, and its section's y along global -z;
+// a column has its y along x and its z along y, whichever end is node 1 (a column
+// drawn downwards has its z along -y) and however little it leans. Both directions
+// are unit vectors. False when the points coincide.
+bool member_section_directions(const double from[3], const double to[3], double direction1[3], double direction2[3]);
+
+// The section frame of member_section_directions at element e. False for an element
+// that is no beam or shaft or has no length.
 bool beam_directions(const ExportModel& model, int32_t e, double direction1[3], double direction2[3]);
 
 // The section values a beam or shaft is solved with; false when its values do not give

@@ -118,9 +118,9 @@ std::vector<double> space_frame_frequencies(const std::vector<std::array<double,
         const Vector3 d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
         const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         const Vector3 x = unit_of(d);
-        Vector3 y = {x[2] * x[0], x[2] * x[1], -1.0 + x[2] * x[2]};
-        if (std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]) < 1e-6)
-            y = {1.0 - x[0] * x[0], -x[0] * x[1], -x[0] * x[2]};
+        // A member leaning by at most 0.002 of its length counts as vertical.
+        Vector3 y = std::hypot(x[0], x[1]) <= 0.002 ? Vector3{1.0 - x[0] * x[0], -x[0] * x[1], -x[0] * x[2]}
+                                                    : Vector3{x[2] * x[0], x[2] * x[1], -1.0 + x[2] * x[2]};
         y = unit_of(y);
         const Vector3 z = cross_of(x, y);
         const Vector3 axes[3] = {x, y, z};

@@ -1,7 +1,8 @@
 // vykr on real CalculiX runs of structures of beams and bars, against beam theory
 // computed here: cantilevers of one element of every beam type, a beam along each
-// axis and aslant, clamped and propped beams, a portal frame, a column, a twisted
-// I-profile, the sign of DOF 5, and bar stars of each truss type.
+// axis and aslant, columns plumb and a millimetre out of plumb, clamped and propped
+// beams, a portal frame, a column, a twisted I-profile, the sign of DOF 5, and bar
+// stars of each truss type.
 #include "vykr/solver_programs.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,65 @@ TEST(SectionOrientation, InclinedBeamBendsAboutTheDocumentedAxes) {
     EXPECT_NEAR(dot(tip, y), across_y, 1e-3 * std::fabs(across_y));
     EXPECT_NEAR(dot(tip, z), across_z, 1e-3 * std::fabs(across_z));
 }
+
+// A column 3 m high of the rectangle (B = 40 along the section's y, H = 80 along its
+// z), clamped at its foot, with a force (1000, 500, 0) at its top. A plumb column has
+// its section's y along x: the top moves F L^3 / (3 E I) along x with Iyy and along y
+// with Izz, and the foot carries the two bending stresses' sum at its corner fibre.
+// A top or foot a millimetre out of plumb, or a column drawn from its top down, keeps
+// that section; with Iyy and Izz swapped the top would move a quarter as far along x
+// and four times as far along y.
+struct OutOfPlumbCase {
+    const char* name;
+    Vector foot, top;      // nodes 1 and 2
+    bool drawn_downwards;  // the element runs from node 2 to node 1
+};
+
+const OutOfPlumbCase out_of_plumb_cases[] = {
+    {"plumb", {0, 0, 0}, {0, 0, 3000}, false},
+    {"top_one_millimetre_along_x", {0, 0, 0}, {1, 0, 3000}, false},
+    {"top_one_millimetre_along_y", {0, 0, 0}, {0, 1, 3000}, false},
+    {"foot_one_millimetre_along_y_drawn_downwards", {0, 1, 0}, {0, 0, 3000}, true},
+};
+
+void PrintTo(const OutOfPlumbCase& c, std::ostream* out) { *out << c.name; }
+
+class OutOfPlumbColumn : public ::testing::TestWithParam<OutOfPlumbCase> {};
+
+TEST_P(OutOfPlumbColumn, BendsAsThePlumbColumn) {
+    const OutOfPlumbCase& c = GetParam();
+    const double length = 3000;
+    const Vector force = {1000, 500, 0};
+    SolverModel model;
+    model.dimension = 3;
+    model.dofs_per_node = 6;
+    model.nodes = {{c.foot[0], c.foot[1], c.foot[2]}, {c.top[0], c.top[1], c.top[2]}};
+    model.elements.push_back({2, c.drawn_downwards ? std::vector<int>{2, 1} : std::vector<int>{1, 2}});
+    for (int d = 1; d <= 6; ++d) model.conditions.push_back({1, d, 2, 0.0});
+    for (int d = 1; d <= 2; ++d) model.conditions.push_back({2, d, 1, force[d - 1]});
+    model.elp = "1\n" + elp_row(1, 1, rectangle);
+    TempFolder folder;
+    ASSERT_NO_FATAL_FAILURE(solve(folder, model));
+    NodeValues u;
+    ASSERT_NO_FATAL_FAILURE(read_run_displacements(folder, 2, u));
+
+    // One element of beam theory is exact for a load at its end. The lean of 1/3000
+    // changes the top's components by parts in a million (the force's share along the
+    // axis, the cosine of the lean), below the seven digits CalculiX prints; 0.1 % is
+    // far inside the factor of four a swapped section gives.
+    const double cube = length * length * length / (3 * model.young);
+    const double along_x = force[0] * cube / rectangle.iyy, along_y = force[1] * cube / rectangle.izz;
+    EXPECT_NEAR(u.x[1], along_x, 1e-3 * along_x);
+    EXPECT_NEAR(u.y[1], along_y, 1e-3 * along_y);
+    // Formed from the printed ends' displacements and printed again: 0.5 %, where a
+    // swapped section gives a fifth less.
+    const double stress =
+        force[0] * length / (rectangle.iyy / rectangle.ymax) + force[1] * length / (rectangle.izz / rectangle.zmax);
+    EXPECT_NEAR(corner_stress_of(folder.path(), 1, 1), stress, 0.005 * stress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, OutOfPlumbColumn, ::testing::ValuesIn(out_of_plumb_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // CalculiX refuses its user element beside plates, plane and ring elements, which it
 // builds out of solids: such a model ends before CalculiX with both elements named.
