@@ -3,6 +3,7 @@
 #include "platform/input_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/output_file.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -334,6 +335,18 @@ int vykGeoCon_main(int argc, char** argv, bool german) {
     }
     const std::string input_path = argv[1];
     const std::string output_path = argv[2];
+    // The STL is renamed over whatever bears the output's name: the input itself, a
+    // device or a FIFO would be replaced by it, and the run would still say it succeeded.
+    // Such a call is refused before anything, a stale temporary file included, is removed.
+    const std::string refused = platform::output_refusal_line(input_path, output_path, g_german);
+    if (!refused.empty()) {
+        const std::string refusal = std::string("### ") +
+            in_language("Ausgabedatei abgewiesen: ", "Output file refused: ") + refused +
+            in_language(", nichts geschrieben ###\n", ", nothing written ###\n");
+        std::cout << refusal << std::flush;
+        std::cerr << refusal << std::flush;
+        return exit_output_refused;
+    }
     // What a killed run began to write (the STL of a large part runs to many megabytes).
     remove_stale_output(input_path, output_path + ".tmp");
 

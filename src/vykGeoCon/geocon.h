@@ -65,6 +65,10 @@ constexpr int exit_open_surface = 2;
 // of one stopped at its time limit; neither leaves an STL.
 constexpr int exit_kernel_fault = 3;
 constexpr int exit_time_limit = 4;
+// Exit status of a call refused before anything is touched: an output that is the
+// input itself or no regular file. The status of every other refused call of the
+// console programs (console_frame::usage_refused).
+constexpr int exit_output_refused = 64;
 
 // How work run in a child process ended: its exit status, the signal that ended it,
 // or the time limit.
@@ -88,6 +92,9 @@ long conversion_time_limit(std::uintmax_t bytes);
 // The program: argv[1] the STEP or IGES file, argv[2] the STL file to write.
 // 0 after a conversion, exit_open_surface when the STL is written but not closed,
 // 1 for a missing argument, an unknown extension or a conversion that wrote nothing,
-// exit_kernel_fault or exit_time_limit when the conversion did not end by itself.
+// exit_kernel_fault or exit_time_limit when the conversion did not end by itself,
+// exit_output_refused for an output that is the input (by any name, a link included)
+// or something other than a regular file or a link to one (a device, a FIFO, a
+// socket, a folder): nothing is written or removed then.
 // Its messages are German when `german`, else English.
 int vykGeoCon_main(int argc, char** argv, bool german);

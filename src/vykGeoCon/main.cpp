@@ -4,6 +4,10 @@
 #include "formats/project_file_names.h"
 #include "geocon.h"
 
+// A refused output is a refused call: a caller tells it from a failed conversion by
+// the status every console program refuses a call with.
+static_assert(exit_output_refused == console_frame::usage_refused);
+
 int main(int argc, char** argv) {
     static const console_frame::Words words{{{}, {}}, 2};
     console_frame::Program program{"vykGeoCon", "INPUT.step|INPUT.stp|INPUT.iges|INPUT.igs OUTPUT.stl",

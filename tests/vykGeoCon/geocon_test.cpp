@@ -16,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include "console_run.h"
 #include "geocon.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +32,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -558,13 +562,165 @@ TEST_F(GeoConTest, AMissingArgumentIsRefusedWithTheUsage) {
     EXPECT_EQ(run.output.rfind("vykGeoCon: Argument fehlt\nAufruf: vykGeoCon", 0), 0u) << run.output;
 }
 
-// A failed run never removes its own input, even when both arguments name it.
+// A refused run never removes its own input, even when both arguments name it.
 TEST_F(GeoConTest, InputNamedAsOutputIsKept) {
     const fs::path input = folder_ / "model.stl";
     std::ofstream(input) << "solid model\nendsolid model\n";
     const ProgramResult run = run_geocon({input.string(), input.string()}, folder_);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, exit_output_refused);
     EXPECT_EQ(read_text(input), "solid model\nendsolid model\n");
+}
+
+// ---------------------------------------------------------------- outputs refused
+
+struct RefusedOutputCase {
+    const char* name;
+    const char* language;  // of "vyk.dyn"
+    // Makes the output beside the input "box.step" and returns its path.
+    std::function<fs::path(const fs::path& folder, const fs::path& input)> make;
+    const char* reason;
+    fs::file_type kind;  // what the output still is afterwards
+};
+
+void PrintTo(const RefusedOutputCase& c, std::ostream* os) { *os << c.name; }
+
+fs::path named_like_the_stl(const fs::path& folder) { return folder / "box.stl"; }
+
+// A run that wrongly took the device as its output, started by a user who may rename
+// over it (root), has left the machine a plain file for /dev/null: it is put back at
+// once, so that the failure stays this test's and does not become every program's.
+void put_back_dev_null() {
+    if (fs::symlink_status("/dev/null").type() == fs::file_type::character) return;
+    const char* spare = "/dev/.null.vykgeocon_test";
+    if (mknod(spare, S_IFCHR | 0666, makedev(1, 3)) != 0) return;
+    chmod(spare, 0666);  // whatever the umask took away
+    std::rename(spare, "/dev/null");
+}
+
+class RefusedOutputTest : public GeoConTest, public ::testing::WithParamInterface<RefusedOutputCase> {};
+
+// The STL would be renamed over the output's name: the input would be lost, a FIFO or a
+// device would become a plain file. The call is refused with the status of a refused
+// call, the name and the reason on standard error, and nothing in the folder is
+// written or removed, not even a temporary file a killed run left.
+TEST_P(RefusedOutputTest, IsRefusedAndLeavesEverythingAsItWas) {
+    const RefusedOutputCase& c = GetParam();
+    write_language(c.language);
+    const fs::path input = folder_ / "box.step";
+    write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, input);
+    const std::string step = read_text(input);
+    const fs::path output = c.make(folder_, input);
+    if (HasFatalFailure()) return;
+    const bool in_folder = output.parent_path() == folder_;
+    if (in_folder) std::ofstream(output.string() + ".tmp") << "left by a killed run";
+    // A reader that stays open: a run that opened the FIFO to write would not wait for one.
+    const int fifo_reader = c.kind == fs::file_type::fifo ? open(output.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(folder_)) before.push_back(entry.path().filename());
+
+    const ConsoleOutcome run = run_console_program(VYK_GEOCON_PROGRAM, {input.string(), output.string()}, folder_);
+    if (fifo_reader >= 0) close(fifo_reader);
+
+    EXPECT_EQ(run.status, exit_output_refused) << run.out << run.err;
+    const bool german = std::string(c.language) == "GERMAN";
+    const std::string line = std::string("### ") + (german ? "Ausgabedatei abgewiesen: " : "Output file refused: ") +
+        output.string() + " " + c.reason + (german ? ", nichts geschrieben ###\n" : ", nothing written ###\n");
+    EXPECT_EQ(run.err.rfind(line, 0), 0u) << run.err;
+    EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(german ? success_text : "Conversion finished successfully!"), std::string::npos);
+
+    const fs::file_type left = fs::symlink_status(output).type();
+    if (output == "/dev/null") put_back_dev_null();
+    EXPECT_EQ(left, c.kind);
+    EXPECT_EQ(fs::symlink_status(input).type(), fs::file_type::regular);
+    EXPECT_EQ(read_text(input), step) << "the input changed";
+    if (c.kind == fs::file_type::symlink) {
+        EXPECT_EQ(fs::read_symlink(output), input);
+    }
+    if (c.kind == fs::file_type::directory) {
+        EXPECT_TRUE(fs::is_empty(output));
+    }
+    if (in_folder) {
+        EXPECT_EQ(read_text(output.string() + ".tmp"), "left by a killed run");
+    }
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        if (entry.path().filename() != "stdout.txt" && entry.path().filename() != "stderr.txt")
+            after.push_back(entry.path().filename());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RefusedOutputTest,
+    ::testing::Values(RefusedOutputCase{"same_path", "GERMAN",
+                                        [](const fs::path&, const fs::path& input) { return input; },
+                                        "ist die Eingabedatei selbst", fs::file_type::regular},
+                      RefusedOutputCase{"hard_link_to_the_input", "GERMAN",
+                                        [](const fs::path& folder, const fs::path& input) {
+                                            fs::create_hard_link(input, named_like_the_stl(folder));
+                                            return named_like_the_stl(folder);
+                                        },
+                                        "ist die Eingabedatei selbst", fs::file_type::regular},
+                      RefusedOutputCase{"symbolic_link_to_the_input", "GERMAN",
+                                        [](const fs::path& folder, const fs::path& input) {
+                                            fs::create_symlink(input, named_like_the_stl(folder));
+                                            return named_like_the_stl(folder);
+                                        },
+                                        "ist die Eingabedatei selbst", fs::file_type::symlink},
+                      RefusedOutputCase{"symbolic_link_to_the_input_english", "ENGLISH",
+                                        [](const fs::path& folder, const fs::path& input) {
+                                            fs::create_symlink(input, named_like_the_stl(folder));
+                                            return named_like_the_stl(folder);
+                                        },
+                                        "is the input file itself", fs::file_type::symlink},
+                      RefusedOutputCase{"fifo", "GERMAN",
+                                        [](const fs::path& folder, const fs::path&) {
+                                            EXPECT_EQ(mkfifo(named_like_the_stl(folder).c_str(), 0644), 0);
+                                            return named_like_the_stl(folder);
+                                        },
+                                        "ist eine benannte Pipe, keine Datei", fs::file_type::fifo},
+                      RefusedOutputCase{"dev_null", "GERMAN",
+                                        [](const fs::path&, const fs::path&) { return fs::path("/dev/null"); },
+                                        "ist ein Geraet, keine Datei", fs::file_type::character},
+                      RefusedOutputCase{"dev_null_english", "ENGLISH",
+                                        [](const fs::path&, const fs::path&) { return fs::path("/dev/null"); },
+                                        "is a device, not a file", fs::file_type::character},
+                      RefusedOutputCase{"folder", "GERMAN",
+                                        [](const fs::path& folder, const fs::path&) {
+                                            fs::create_directory(named_like_the_stl(folder));
+                                            return named_like_the_stl(folder);
+                                        },
+                                        "ist ein Verzeichnis, keine Datei", fs::file_type::directory}),
+    [](const ::testing::TestParamInfo<RefusedOutputCase>& info) { return std::string(info.param.name); });
+
+// An output that is a file of its own, or a link to one, is still replaced by the STL:
+// an earlier import's STL, and a link in the output's place (the link is replaced, the
+// file it points to is left alone).
+TEST_F(GeoConTest, AnEarlierStlOrALinkToAnotherFileIsReplaced) {
+    const fs::path input = folder_ / "box.step";
+    write_cad_file({make_box(unit_box)}, Layout::StepOneRoot, input);
+    const std::string earlier = "solid earlier\nendsolid earlier\n";
+    const struct {
+        const char* name;
+        bool link;
+    } rows[] = {{"earlier_stl", false}, {"link_to_another_stl", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path output = folder_ / (std::string(row.name) + ".stl");
+        const fs::path target = folder_ / "target.stl";
+        std::ofstream(row.link ? target : output) << earlier;
+        if (row.link) fs::create_symlink(target, output);
+
+        std::vector<Facet> facets;
+        ASSERT_NO_FATAL_FAILURE(convert_and_read(input, output, facets));
+        EXPECT_EQ(facets.size(), 12u);
+        EXPECT_EQ(fs::symlink_status(output).type(), fs::file_type::regular);
+        if (row.link) {
+            EXPECT_EQ(read_text(target), earlier);
+        }
+    }
 }
 
 // A pipe that stays open is no terminal either: the program must not wait on it.
