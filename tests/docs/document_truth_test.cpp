@@ -258,6 +258,23 @@ TEST(ConsoleProgramsTable, NamesTheStatusAnExportOfOtherElementsEndsWith) {
     }
 }
 
+// vykGeoCon refuses an STL path that is its own input with one status before it
+// touches anything; both manuals name that status in its row.
+TEST(ConsoleProgramsTable, NamesTheStatusARefusedGeoConOutputEndsWith) {
+    TempFolder root;
+    const std::string folder = program_folder_copy(root, "bin");
+    write_text_file(folder + "/part.step", "ISO-10303-21;\n");
+    std::string output;
+    const int status = run_in(folder, VYKGEOCON_PROGRAM, {"part.step", "part.step"}, output);
+    EXPECT_NE(status, 0) << output;
+    EXPECT_EQ(read_text_file(folder + "/part.step"), "ISO-10303-21;\n");
+    for (const auto& m : manuals) {
+        const std::string row = console_row(manual_path(m.folder, m.name), "vykGeoCon");
+        const std::string said = m.exit_status + std::to_string(status);
+        EXPECT_NE(row.find(said), std::string::npos) << m.name << " does not say \"" << said << "\": " << row;
+    }
+}
+
 // The README names the share of the loads that vykr allows the balance of each kind of
 // model, with the figure vykr's log gives it: the direct solver on solids, beams,
 // bars, and an iterative solver.
