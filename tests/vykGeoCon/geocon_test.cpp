@@ -24,7 +24,6 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -586,15 +585,12 @@ void PrintTo(const RefusedOutputCase& c, std::ostream* os) { *os << c.name; }
 
 fs::path named_like_the_stl(const fs::path& folder) { return folder / "box.stl"; }
 
-// A run that wrongly took the device as its output, started by a user who may rename
-// over it (root), has left the machine a plain file for /dev/null: it is put back at
-// once, so that the failure stays this test's and does not become every program's.
-void put_back_dev_null() {
-    if (fs::symlink_status("/dev/null").type() == fs::file_type::character) return;
-    const char* spare = "/dev/.null.vykgeocon_test";
-    if (mknod(spare, S_IFCHR | 0666, makedev(1, 3)) != 0) return;
-    chmod(spare, 0666);  // whatever the umask took away
-    std::rename(spare, "/dev/null");
+// The device case names a link to /dev/null in the test's folder: a run that wrongly
+// renamed its STL over the output would replace the link, never the machine's device
+// (the tests may run as root).
+fs::path link_to_dev_null(const fs::path& folder) {
+    fs::create_symlink("/dev/null", named_like_the_stl(folder));
+    return named_like_the_stl(folder);
 }
 
 class RefusedOutputTest : public GeoConTest, public ::testing::WithParamInterface<RefusedOutputCase> {};
@@ -630,12 +626,11 @@ TEST_P(RefusedOutputTest, IsRefusedAndLeavesEverythingAsItWas) {
     EXPECT_EQ(run.out.find(german ? success_text : "Conversion finished successfully!"), std::string::npos);
 
     const fs::file_type left = fs::symlink_status(output).type();
-    if (output == "/dev/null") put_back_dev_null();
     EXPECT_EQ(left, c.kind);
     EXPECT_EQ(fs::symlink_status(input).type(), fs::file_type::regular);
     EXPECT_EQ(read_text(input), step) << "the input changed";
     if (c.kind == fs::file_type::symlink) {
-        EXPECT_EQ(fs::read_symlink(output), input);
+        EXPECT_EQ(fs::read_symlink(output), fs::equivalent(output, input) ? input : fs::path("/dev/null"));
     }
     if (c.kind == fs::file_type::directory) {
         EXPECT_TRUE(fs::is_empty(output));
@@ -654,45 +649,45 @@ TEST_P(RefusedOutputTest, IsRefusedAndLeavesEverythingAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, RefusedOutputTest,
-    ::testing::Values(RefusedOutputCase{"same_path", "GERMAN",
-                                        [](const fs::path&, const fs::path& input) { return input; },
-                                        "ist die Eingabedatei selbst", fs::file_type::regular},
-                      RefusedOutputCase{"hard_link_to_the_input", "GERMAN",
-                                        [](const fs::path& folder, const fs::path& input) {
-                                            fs::create_hard_link(input, named_like_the_stl(folder));
-                                            return named_like_the_stl(folder);
-                                        },
-                                        "ist die Eingabedatei selbst", fs::file_type::regular},
-                      RefusedOutputCase{"symbolic_link_to_the_input", "GERMAN",
-                                        [](const fs::path& folder, const fs::path& input) {
-                                            fs::create_symlink(input, named_like_the_stl(folder));
-                                            return named_like_the_stl(folder);
-                                        },
-                                        "ist die Eingabedatei selbst", fs::file_type::symlink},
-                      RefusedOutputCase{"symbolic_link_to_the_input_english", "ENGLISH",
-                                        [](const fs::path& folder, const fs::path& input) {
-                                            fs::create_symlink(input, named_like_the_stl(folder));
-                                            return named_like_the_stl(folder);
-                                        },
-                                        "is the input file itself", fs::file_type::symlink},
-                      RefusedOutputCase{"fifo", "GERMAN",
-                                        [](const fs::path& folder, const fs::path&) {
-                                            EXPECT_EQ(mkfifo(named_like_the_stl(folder).c_str(), 0644), 0);
-                                            return named_like_the_stl(folder);
-                                        },
-                                        "ist eine benannte Pipe, keine Datei", fs::file_type::fifo},
-                      RefusedOutputCase{"dev_null", "GERMAN",
-                                        [](const fs::path&, const fs::path&) { return fs::path("/dev/null"); },
-                                        "ist ein Geraet, keine Datei", fs::file_type::character},
-                      RefusedOutputCase{"dev_null_english", "ENGLISH",
-                                        [](const fs::path&, const fs::path&) { return fs::path("/dev/null"); },
-                                        "is a device, not a file", fs::file_type::character},
-                      RefusedOutputCase{"folder", "GERMAN",
-                                        [](const fs::path& folder, const fs::path&) {
-                                            fs::create_directory(named_like_the_stl(folder));
-                                            return named_like_the_stl(folder);
-                                        },
-                                        "ist ein Verzeichnis, keine Datei", fs::file_type::directory}),
+    ::testing::Values(
+        RefusedOutputCase{"same_path", "GERMAN", [](const fs::path&, const fs::path& input) { return input; },
+                          "ist die Eingabedatei selbst", fs::file_type::regular},
+        RefusedOutputCase{"hard_link_to_the_input", "GERMAN",
+                          [](const fs::path& folder, const fs::path& input) {
+                              fs::create_hard_link(input, named_like_the_stl(folder));
+                              return named_like_the_stl(folder);
+                          },
+                          "ist die Eingabedatei selbst", fs::file_type::regular},
+        RefusedOutputCase{"symbolic_link_to_the_input", "GERMAN",
+                          [](const fs::path& folder, const fs::path& input) {
+                              fs::create_symlink(input, named_like_the_stl(folder));
+                              return named_like_the_stl(folder);
+                          },
+                          "ist die Eingabedatei selbst", fs::file_type::symlink},
+        RefusedOutputCase{"symbolic_link_to_the_input_english", "ENGLISH",
+                          [](const fs::path& folder, const fs::path& input) {
+                              fs::create_symlink(input, named_like_the_stl(folder));
+                              return named_like_the_stl(folder);
+                          },
+                          "is the input file itself", fs::file_type::symlink},
+        RefusedOutputCase{"fifo", "GERMAN",
+                          [](const fs::path& folder, const fs::path&) {
+                              EXPECT_EQ(mkfifo(named_like_the_stl(folder).c_str(), 0644), 0);
+                              return named_like_the_stl(folder);
+                          },
+                          "ist eine benannte Pipe, keine Datei", fs::file_type::fifo},
+        RefusedOutputCase{"device", "GERMAN",
+                          [](const fs::path& folder, const fs::path&) { return link_to_dev_null(folder); },
+                          "ist ein Geraet, keine Datei", fs::file_type::symlink},
+        RefusedOutputCase{"device_english", "ENGLISH",
+                          [](const fs::path& folder, const fs::path&) { return link_to_dev_null(folder); },
+                          "is a device, not a file", fs::file_type::symlink},
+        RefusedOutputCase{"folder", "GERMAN",
+                          [](const fs::path& folder, const fs::path&) {
+                              fs::create_directory(named_like_the_stl(folder));
+                              return named_like_the_stl(folder);
+                          },
+                          "ist ein Verzeichnis, keine Datei", fs::file_type::directory}),
     [](const ::testing::TestParamInfo<RefusedOutputCase>& info) { return std::string(info.param.name); });
 
 // An output that is a file of its own, or a link to one, is still replaced by the STL:
