@@ -882,6 +882,185 @@ bool holds_no_model_data(std::string_view word) {
     return false;
 }
 
+// The positions in model->nodes of the nodes of given numbers, from a list sorted by
+// number: a selection or a load by node number costs the nodes it finds, not the
+// model. Nodes are only ever appended to the model; those appended since the last
+// question join the list first (in one step when their numbers follow on, as a mesh
+// writes them).
+class NodesByNumber {
+public:
+    // Appends the positions of the nodes numbered low, low + step, ... up to high
+    // (step at least 1), in no particular order.
+    void find(const platform::LargeVector<AnsysNode>& nodes, std::int32_t low, std::int32_t high, std::int32_t step,
+              std::vector<EntryIndex>& found) {
+        take_new(nodes);
+        if (high < low) return;
+        auto first = std::lower_bound(entries_.begin(), entries_.end(), low,
+                                      [](const Entry& e, std::int64_t n) { return e.number < n; });
+        const auto last =
+            std::upper_bound(first, entries_.end(), high, [](std::int64_t n, const Entry& e) { return n < e.number; });
+        const std::int64_t steps = (static_cast<std::int64_t>(high) - low) / step + 1;
+        if (steps < last - first) {
+            // Fewer numbers asked for than nodes in the range: each one looked up.
+            for (std::int64_t number = low; number <= high && first != last; number += step) {
+                first =
+                    std::lower_bound(first, last, number, [](const Entry& e, std::int64_t n) { return e.number < n; });
+                for (; first != last && first->number == number; ++first) found.push_back(first->position);
+            }
+            return;
+        }
+        for (auto at = first; at != last; ++at)
+            if ((static_cast<std::int64_t>(at->number) - low) % step == 0) found.push_back(at->position);
+    }
+
+private:
+    struct Entry {
+        std::int32_t number;
+        EntryIndex position;
+    };
+    static bool before(const Entry& a, const Entry& b) {
+        return a.number != b.number ? a.number < b.number : a.position < b.position;
+    }
+    void take_new(const platform::LargeVector<AnsysNode>& nodes) {
+        const std::size_t held = entries_.size();
+        if (held == nodes.size()) return;
+        for (std::size_t i = held; i < nodes.size(); ++i)
+            entries_.push_back({nodes[i].number, static_cast<EntryIndex>(i)});
+        const auto added = entries_.begin() + static_cast<std::ptrdiff_t>(held);
+        if (!std::is_sorted(added, entries_.end(), before)) std::sort(added, entries_.end(), before);
+        if (held > 0 && before(*added, *(added - 1)))
+            std::inplace_merge(entries_.begin(), added, entries_.end(), before);
+    }
+    std::vector<Entry> entries_;
+};
+
+// The nodes selected, by their positions in model->nodes: the nodes listed and every
+// node from `covered()` on (nodes read after a selection are selected, as ANSYS
+// selects new ones), or, once all were selected, every node but those listed. A mark
+// per node tells in one step whether it is listed, so that a selection and a load on
+// ALL cost the nodes they name or select, not the model; selecting all empties the
+// list.
+class NodeSelection {
+public:
+    std::size_t covered() const { return marks_.size(); }
+
+    // Takes the nodes read since the last call in, selected: they are listed unless
+    // the list holds the nodes not selected.
+    void cover(std::size_t node_count) {
+        const std::size_t from = marks_.size();
+        if (node_count <= from) return;
+        marks_.resize(node_count, 0);
+        if (!all_but_listed_)
+            for (std::size_t i = from; i < node_count; ++i) list(static_cast<EntryIndex>(i));
+    }
+
+    bool selected(EntryIndex i) const {
+        const std::size_t at = static_cast<std::size_t>(i);
+        return at >= marks_.size() || (marks_[at] != 0) != all_but_listed_;
+    }
+
+    void select_all() {
+        clear();
+        all_but_listed_ = true;
+    }
+    // The nodes up to `node_count` are taken in first: the nodes read later are selected.
+    void select_none(std::size_t node_count) {
+        cover(node_count);
+        clear();
+        all_but_listed_ = false;
+    }
+    // Of the nodes covered; the nodes read later are selected.
+    void invert() { all_but_listed_ = !all_but_listed_; }
+
+    // S: the hits alone; R: the selected hits; A: the selected and the hits; U: the
+    // selected but the hits. The hits are positions of covered nodes.
+    void apply(char type, const std::vector<EntryIndex>& hits) {
+        if (type == 'S' || type == 'R') {
+            kept_.clear();
+            for (EntryIndex h : hits)
+                if (type == 'S' || selected(h)) kept_.push_back(h);
+            clear();
+            all_but_listed_ = false;
+            for (EntryIndex h : kept_) list(h);
+            return;
+        }
+        // Listed means selected, or, in a list of the nodes not selected, the opposite.
+        const bool select = type == 'A';
+        for (EntryIndex h : hits) {
+            if (select != all_but_listed_)
+                list(h);
+            else
+                unlist(h);
+        }
+    }
+
+    // Calls visit(position) for every node selected of the first `node_count`, in the
+    // order of the model.
+    template <class Visit>
+    void for_each_selected(std::size_t node_count, Visit visit) {
+        tidy();
+        // A list of the nodes not selected that holds most of them would make this cost
+        // the model for a few nodes, time after time: it turns into a list of the selected.
+        if (all_but_listed_ && 2 * listed_.size() > marks_.size()) list_the_selected();
+        const std::size_t covered = std::min(marks_.size(), node_count);
+        if (all_but_listed_) {
+            for (std::size_t i = 0; i < covered; ++i)
+                if (!marks_[i]) visit(static_cast<EntryIndex>(i));
+        } else {
+            for (EntryIndex i : listed_)
+                if (static_cast<std::size_t>(i) < covered) visit(i);
+        }
+        for (std::size_t i = covered; i < node_count; ++i) visit(static_cast<EntryIndex>(i));
+    }
+
+private:
+    void list(EntryIndex i) {
+        std::uint8_t& mark = marks_[static_cast<std::size_t>(i)];
+        if (mark) return;
+        mark = 1;
+        if (!listed_.empty() && i <= listed_.back()) tidy_ = false;
+        listed_.push_back(i);
+    }
+    // The position stays in the list until tidy() drops it: its mark says it is out.
+    void unlist(EntryIndex i) {
+        std::uint8_t& mark = marks_[static_cast<std::size_t>(i)];
+        if (!mark) return;
+        mark = 0;
+        tidy_ = false;
+    }
+    void clear() {
+        for (EntryIndex i : listed_) marks_[static_cast<std::size_t>(i)] = 0;
+        listed_.clear();
+        tidy_ = true;
+    }
+    // The list in the order of the model, each position once and marked.
+    void tidy() {
+        if (tidy_) return;
+        std::sort(listed_.begin(), listed_.end());
+        listed_.erase(std::unique(listed_.begin(), listed_.end()), listed_.end());
+        listed_.erase(std::remove_if(listed_.begin(), listed_.end(),
+                                     [this](EntryIndex i) { return !marks_[static_cast<std::size_t>(i)]; }),
+                      listed_.end());
+        tidy_ = true;
+    }
+    void list_the_selected() {
+        kept_.clear();
+        for (std::size_t i = 0; i < marks_.size(); ++i)
+            if (!marks_[i]) kept_.push_back(static_cast<EntryIndex>(i));
+        clear();
+        all_but_listed_ = false;
+        for (EntryIndex i : kept_) marks_[static_cast<std::size_t>(i)] = 1;
+        listed_.swap(kept_);
+    }
+
+    std::vector<std::uint8_t> marks_;  // one per node covered: 1 listed
+    // Every position marked, and others whose mark was taken back until tidy().
+    std::vector<EntryIndex> listed_;
+    bool tidy_ = true;  // listed_ is in the order of the model, each position once and marked
+    bool all_but_listed_ = true;
+    std::vector<EntryIndex> kept_;  // room for apply and list_the_selected
+};
+
 // Commands that change the node selection in ways not followed here (by elements,
 // areas, components): the nodes selected are not known after them.
 bool changes_node_selection(std::string_view word) {
@@ -956,7 +1135,7 @@ public:
         if (!(std::isalpha(first) || first == '/' || first == '*' || first == '~' || first == '_')) return;
         if (holds_no_model_data(word)) return;
         if (word == "ALLSEL") {
-            select_all(1);
+            select_all(true);
             return;
         }
         if (word == "SELTOL" && is_number(field(t, 1))) {
@@ -1079,8 +1258,8 @@ private:
                            std::to_string(unknown_since_) + " (" + unknown_by_ + "), which is not imported");
                 return false;
             }
-            for (std::size_t i = 0; i < model_->nodes.size(); ++i)
-                if (i >= selected_.size() || selected_[i]) nodes.push_back(model_->nodes[i].number);
+            selection_.for_each_selected(model_->nodes.size(),
+                                         [&](EntryIndex i) { nodes.push_back(model_->nodes[i].number); });
             if (nodes.empty()) {
                 warn(line, shown_line(text) + " is not imported: no node is selected");
                 return false;
@@ -1102,9 +1281,11 @@ private:
             nodes.push_back(first);
             return true;
         }
-        for (const AnsysNode& n : model_->nodes)
-            if (n.number >= first && n.number <= end && (static_cast<std::int64_t>(n.number) - first) % increment == 0)
-                nodes.push_back(n.number);
+        hits_.clear();
+        by_number_.find(model_->nodes, first, end, increment, hits_);
+        // In the order of the model, as the rows are written.
+        std::sort(hits_.begin(), hits_.end());
+        for (EntryIndex i : hits_) nodes.push_back(model_->nodes[i].number);
         if (nodes.empty()) {
             refuse(line,
                    shown_line(text) + ": no node from " + std::to_string(first) + " to " + std::to_string(end) +
@@ -1201,8 +1382,11 @@ private:
             loads_->acceleration = a;
     }
 
-    void select_all(std::uint8_t value) {
-        selected_.assign(model_->nodes.size(), value);
+    void select_all(bool all) {
+        if (all)
+            selection_.select_all();
+        else
+            selection_.select_none(model_->nodes.size());
         selection_known_ = true;
     }
 
@@ -1217,16 +1401,13 @@ private:
     void select_nodes(const std::vector<std::string_view>& t, long line, std::string_view text) {
         const std::string_view type = field(t, 1).empty() ? std::string_view("S") : field(t, 1);
         // Nodes read since the last selection are selected, as ANSYS selects new ones.
-        selected_.resize(model_->nodes.size(), 1);
-        if (type == "ALL" || type == "NONE") return select_all(type == "ALL" ? 1 : 0);
-        if (type == "INVE") {
-            for (std::uint8_t& s : selected_) s = s ? 0 : 1;
-            return;
-        }
+        selection_.cover(model_->nodes.size());
+        if (type == "ALL" || type == "NONE") return select_all(type == "ALL");
+        if (type == "INVE") return selection_.invert();
         if (type == "STAT") return;
         if (type != "S" && type != "R" && type != "A" && type != "U") return lose_selection(line, text);
         const std::string_view item = field(t, 2).empty() ? std::string_view("NODE") : field(t, 2);
-        std::function<bool(const AnsysNode&)> hit;
+        hits_.clear();
         if (item == "NODE") {
             std::int32_t low = 0, high = 0, increment = 1;
             if (!whole_integer(field(t, 4), low)) return lose_selection(line, text);
@@ -1234,10 +1415,7 @@ private:
             if (!field(t, 5).empty() && !whole_integer(field(t, 5), high)) return lose_selection(line, text);
             if (!field(t, 6).empty() && (!whole_integer(field(t, 6), increment) || increment < 1))
                 return lose_selection(line, text);
-            hit = [low, high, increment](const AnsysNode& n) {
-                return n.number >= low && n.number <= high &&
-                    (static_cast<std::int64_t>(n.number) - low) % increment == 0;
-            };
+            by_number_.find(model_->nodes, low, high, increment, hits_);
         } else if (item == "LOC") {
             const std::string_view axis = field(t, 3);
             if (!cartesian_ || !(axis == "X" || axis == "Y" || axis == "Z") || field(t, 4).empty() ||
@@ -1251,36 +1429,28 @@ private:
             if (tolerance_given_) tolerance = tolerance_;
             const bool absolute = field(t, 7) == "1";
             const int c = axis == "X" ? 0 : axis == "Y" ? 1 : 2;
-            hit = [=](const AnsysNode& n) {
+            // No list by place is kept: a selection by place asks every node.
+            for (std::size_t i = 0; i < model_->nodes.size(); ++i) {
+                const AnsysNode& n = model_->nodes[i];
                 double v = c == 0 ? n.x : c == 1 ? n.y : n.z;
                 if (absolute) v = std::fabs(v);
-                return v >= low - tolerance && v <= high + tolerance;
-            };
+                if (v >= low - tolerance && v <= high + tolerance) hits_.push_back(static_cast<EntryIndex>(i));
+            }
         } else {
             return lose_selection(line, text);
         }
         // A new set is known whatever went before; a set built on an unknown one is not.
         if (type == "S") selection_known_ = true;
-        for (std::size_t i = 0; i < model_->nodes.size(); ++i) {
-            const bool h = hit(model_->nodes[i]);
-            std::uint8_t& s = selected_[i];
-            if (type == "S")
-                s = h;
-            else if (type == "R")
-                s = s && h;
-            else if (type == "A")
-                s = s || h;
-            else
-                s = s && !h;
-        }
+        selection_.apply(type[0], hits_);
     }
 
     std::string path_;
     std::FILE* console_;
     AnsysModel* model_;
     AnsysLoads* loads_;
-    // One mark per node read so far (1 selected); nodes after them are selected.
-    std::vector<std::uint8_t> selected_;
+    NodeSelection selection_;
+    NodesByNumber by_number_;
+    std::vector<EntryIndex> hits_;  // the nodes a selection or a node range names
     bool selection_known_ = true;
     long unknown_since_ = 0;
     std::string unknown_by_;

@@ -323,6 +323,51 @@ INSTANTIATE_TEST_SUITE_P(
                       "vyki2.txt", "1\n2 1 1 1.000000"}),
     RowName());
 
+// The selection after each kind of NSEL, from a set of the nodes selected and from all
+// nodes less some, as ALL in D, F and SF reads it: rows in the order of the model,
+// whatever the order of the selecting lines (the tetrahedron's nodes are 1 to 4).
+INSTANTIATE_TEST_SUITE_P(
+    Selections, VykansConverts,
+    ::testing::Values(
+        ConvertedCase{"selected_in_another_order", "NSEL,S,NODE,,4\nNSEL,A,NODE,,1\nNSEL,A,NODE,,3\nD,ALL,UX,0\n",
+                      "vyki2.txt", "3\n1 1 2 0.000000\n3 1 2 0.000000\n4 1 2 0.000000"},
+        ConvertedCase{"selected_in_steps", "NSEL,S,NODE,,1,4,2\nD,ALL,UX,0\n", "vyki2.txt",
+                      "2\n1 1 2 0.000000\n3 1 2 0.000000"},
+        ConvertedCase{"selected_in_steps_beyond_the_nodes", "NSEL,S,NODE,,1,1000000,3\nD,ALL,UX,0\n", "vyki2.txt",
+                      "2\n1 1 2 0.000000\n4 1 2 0.000000"},
+        ConvertedCase{"unselected_from_all", "NSEL,ALL\nNSEL,U,NODE,,2\nD,ALL,UX,0\n", "vyki2.txt",
+                      "3\n1 1 2 0.000000\n3 1 2 0.000000\n4 1 2 0.000000"},
+        ConvertedCase{"most_unselected_from_all", "NSEL,U,NODE,,1,3\nD,ALL,UX,0\nF,ALL,FY,1\n", "vyki2.txt",
+                      "2\n4 1 2 0.000000\n4 2 1 1.000000"},
+        ConvertedCase{"added_back_after_unselected_from_all", "NSEL,U,NODE,,1,3\nNSEL,A,NODE,,2\nF,ALL,FX,1\n",
+                      "vyki2.txt", "2\n2 1 1 1.000000\n4 1 1 1.000000"},
+        ConvertedCase{"reselected_from_all_less_one", "NSEL,U,NODE,,1\nNSEL,R,NODE,,1,3\nD,ALL,UY,0\n", "vyki2.txt",
+                      "2\n2 2 2 0.000000\n3 2 2 0.000000"},
+        ConvertedCase{"inverted_from_all_less_two", "NSEL,U,NODE,,2,3\nNSEL,INVE\nD,ALL,UX,0\n", "vyki2.txt",
+                      "2\n2 1 2 0.000000\n3 1 2 0.000000"},
+        ConvertedCase{"inverted_twice", "NSEL,S,NODE,,2\nNSEL,INVE\nNSEL,INVE\nD,ALL,UX,0\n", "vyki2.txt",
+                      "1\n2 1 2 0.000000"},
+        ConvertedCase{"unselected_then_added_again", "NSEL,S,NODE,,1,4\nNSEL,U,NODE,,2\nNSEL,A,NODE,,2\nD,ALL,UX,0\n",
+                      "vyki2.txt", "4\n1 1 2 0.000000\n2 1 2 0.000000\n3 1 2 0.000000\n4 1 2 0.000000"},
+        ConvertedCase{"added_after_none", "NSEL,NONE\nNSEL,A,NODE,,3\nD,ALL,UZ,0\n", "vyki2.txt", "1\n3 3 2 0.000000"},
+        ConvertedCase{"all_again_after_a_selection", "NSEL,S,NODE,,1\nALLSEL\nF,ALL,FZ,2\n", "vyki2.txt",
+                      "4\n1 3 1 2.000000\n2 3 1 2.000000\n3 3 1 2.000000\n4 3 1 2.000000"},
+        // A node read after a selection is selected until a selection takes it out.
+        ConvertedCase{"new_node_reselected", "NSEL,S,NODE,,1\nN,5,1,1,1\nNSEL,R,NODE,,1,5\nD,ALL,UX,0\n", "vyki2.txt",
+                      "2\n1 1 2 0.000000\n5 1 2 0.000000"},
+        ConvertedCase{"new_node_kept_by_unselect", "NSEL,S,NODE,,1\nN,5,1,1,1\nNSEL,U,NODE,,1\nD,ALL,UX,0\n",
+                      "vyki2.txt", "1\n5 1 2 0.000000"},
+        ConvertedCase{"new_node_inverted", "NSEL,S,NODE,,2\nN,5,1,1,1\nNSEL,INVE\nD,ALL,UX,0\n", "vyki2.txt",
+                      "3\n1 1 2 0.000000\n3 1 2 0.000000\n4 1 2 0.000000"},
+        // Nodes numbered downwards: rows in the order of the model, not of the numbers (the
+        // structure numbers nodes 9 and 7 as 5 and 6).
+        ConvertedCase{"nodes_out_of_number_order",
+                      "N,9,1,1,1\nN,7,2,2,2\nNSEL,S,NODE,,7,9\nD,ALL,UX,0\nNSEL,ALL\nF,7,FY,1,,9\n", "vyki2.txt",
+                      "4\n5 1 2 0.000000\n6 1 2 0.000000\n5 2 1 1.000000\n6 2 1 1.000000"},
+        ConvertedCase{"pressure_on_all_less_one", "NSEL,U,NODE,,4\nSF,ALL,PRES,10\n", "vyki5.txt",
+                      "1\n1 10.000000 1 3 2"}),
+    RowName());
+
 TEST(VykansProgram, AnOptionItDoesNotKnowIsRefusedByTheFrame) {
     TestFolder work;
     const ProgramResult r = run_vykans(work.path(), {"-x"});
