@@ -13,6 +13,10 @@
 //                 face (thousands of *Nset keywords, each name looked up)
 //   vykg          vykg -nas -tetra on a NASTRAN file of CTETRA, PLOAD4 and SPC1 cards
 //   vykans        vykans on an ANSYS command file of tetrahedra and D commands
+//   vykans_selections  vykans on the same file with pairs of NSEL,S,NODE,,i and
+//                 D,ALL,UX,0 after it, 1,000 at x1 and 16,000 at x16, as many per
+//                 slice of the model at every size: a selection that walked every node
+//                 would cost its model's size each
 //   structure     read_structure_file, the window's structure load, in this process
 // The programs run as users start them, a fresh process each run, and each run is
 // timed twice: by the clock and by its CPU time (user and system, from the kernel's
@@ -39,6 +43,7 @@
 #include "abaqus_slab_deck.h"
 #include "ansys_tetrahedron_file.h"
 #include "bench_verdict.h"
+#include "cube_grid.h"
 #include "hexahedron_grid_file.h"
 #include "import_against_read.h"
 #include "nastran_tetrahedron_file.h"
@@ -53,6 +58,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,6 +201,20 @@ long long first_count(const fs::path& file) {
     return count;
 }
 
+// Appends `count` pairs of a node selection and a constraint on ALL to the command
+// file of a 20 x ny x 20 grid of tetrahedron_file: each pair selects one node of the
+// face x = 20, where no other constraint lies, so that every pair adds one row.
+void append_node_selections(const fs::path& file, int ny, long long count) {
+    const CubeGrid grid{20, ny, 20};
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    for (long long q = 0; q < count; ++q)
+        out << "NSEL,S,NODE,," << grid.node(20, static_cast<int>(q / 21), static_cast<int>(q % 21)) << "\nD,ALL,UX,0\n";
+    out << "ALLSEL\n";
+}
+
+// The selections of a grid 20 x side x 20: 1,000 at the base side of 120.
+long long selections_of(int side) { return std::max(1LL, 1000LL * side / 120); }
+
 std::vector<Path> paths() {
     std::vector<Path> list;
     // 20 x base x 20 cells: 32,000 hexahedra at x1 and 512,000 at x16 on exact vertices;
@@ -245,6 +265,21 @@ std::vector<Path> paths() {
                     [](const fs::path& folder, int) {
                         return all_exist(folder, {"vyki1.txt", "vyki2.txt", "vyki5.txt"});
                     }});
+    // The model of the vykans path with 1,000 selections at x1 and 16,000 at x16.
+    list.push_back({"vykans_selections", "selections", 120,
+                    [](const fs::path& folder, int side) {
+                        long long nodes = 0, elements = 0;
+                        write_ansys_tetrahedron_file(folder / "model.ans", 20, side, 20, nodes, elements);
+                        append_node_selections(folder / "model.ans", side, selections_of(side));
+                        return selections_of(side);
+                    },
+                    [](const fs::path& folder) {
+                        return timed_process(VYKANS_PROGRAM, {(folder / "model.ans").string()}, folder);
+                    },
+                    [](const fs::path& folder, int side) {
+                        // The face x = 0 held in three directions, the force and a row per selection.
+                        return first_count(folder / "vyki2.txt") == 3LL * 21 * (side + 1) + 1 + selections_of(side);
+                    }});
     // 40 x base x 40 cells: 64,000 hexahedra at x1, 1,024,000 at x16 (within the
     // shipped limits of 1,100,000 nodes and elements).
     list.push_back({"structure", "hexahedra", 40,
@@ -283,7 +318,7 @@ struct Size {
 
 // The table row of a size; `tiny` is the tiny input's row, null for that row itself.
 void print_row(const Path& path, const Size& size, const Size* tiny, double per_element, double ratio) {
-    std::printf("%-13s %-5s %9lld %-10s %9.1f %9.1f", path.name.c_str(), size.label, size.elements, path.unit.c_str(),
+    std::printf("%-17s %-5s %9lld %-10s %9.1f %9.1f", path.name.c_str(), size.label, size.elements, path.unit.c_str(),
                 size.wall(), size.cpu());
     if (tiny) std::printf(" %9.1f %10.4f", size.cpu() - tiny->cpu(), per_element);
     if (!std::isnan(ratio)) std::printf(" %7.2f", ratio);
@@ -332,7 +367,7 @@ double measure(const Path& path, const fs::path& root) {
     const double ratio = per_element[3] / per_element[1];
     print_row(path, tiny, nullptr, NAN, NAN);
     for (int s = 1; s < 4; ++s) print_row(path, sizes[s], &tiny, per_element[s], s == 3 ? ratio : NAN);
-    std::printf("%-13s start-up (tiny input) is %.1f %% of the CPU time at x1\n", path.name.c_str(),
+    std::printf("%-17s start-up (tiny input) is %.1f %% of the CPU time at x1\n", path.name.c_str(),
                 100.0 * tiny.cpu() / sizes[1].cpu());
     return ratio;
 }
@@ -346,7 +381,7 @@ int main(int argc, char** argv) {
     std::printf(
         "Medians of five runs; \"net\" is the CPU time less that on the tiny input, \"us/element\" the\n"
         "net CPU time per element beyond the tiny input's, \"x16/x1\" the ratio of those at x16 and x1.\n");
-    std::printf("%-13s %-5s %9s %-10s %9s %9s %9s %10s %7s\n", "path", "size", "elements", "", "wall ms", "CPU ms",
+    std::printf("%-17s %-5s %9s %-10s %9s %9s %9s %10s %7s\n", "path", "size", "elements", "", "wall ms", "CPU ms",
                 "net ms", "us/element", "x16/x1");
     std::vector<std::pair<std::string, double>> ratios;
     for (const Path& path : paths()) {
