@@ -35,7 +35,7 @@
 // its result checked, then five rounds run all four in turn, so that a change in the
 // machine's load falls on every size alike. What is left of a ratio above 1 is the
 // memory: the tables of the larger inputs no longer fit the processor's caches. The
-// whole benchmark takes about two minutes pinned to two cores. Names of paths as
+// whole benchmark takes about three minutes pinned to two cores. Names of paths as
 // arguments run only those. The inputs live in a temporary folder, removed at the end
 // unless a run failed.
 #include "formats/structure_file.h"
@@ -202,8 +202,9 @@ long long first_count(const fs::path& file) {
 }
 
 // Appends `count` pairs of a node selection and a constraint on ALL to the command
-// file of a 20 x ny x 20 grid of tetrahedron_file: each pair selects one node of the
-// face x = 20, where no other constraint lies, so that every pair adds one row.
+// file that write_ansys_tetrahedron_file wrote for 20 x ny x 20 cubes: each pair
+// selects one node of the face x = 20, where no other constraint lies, so that every
+// pair adds one row.
 void append_node_selections(const fs::path& file, int ny, long long count) {
     const CubeGrid grid{20, ny, 20};
     std::ofstream out(file, std::ios::binary | std::ios::app);
