@@ -125,7 +125,6 @@ void read_cosmos_text(std::string_view text, ForeignModel& model) {
     std::unordered_map<long, GroupMaterial> group_materials;
     std::vector<Conditions> conditions;
     model.quads_may_be_plane = false;
-    model.refuses_what_is_lost = true;
     std::vector<std::string_view> f;
     std::vector<long> nodes;
     std::size_t pos = 0;

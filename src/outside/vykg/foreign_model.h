@@ -126,6 +126,19 @@ struct ForeignRefusal {
     std::string english;
 };
 
+// A NASTRAN card the project cannot carry and that changes the answer once it
+// applies: a load or temperature of a set the case control selects (every set, in a
+// file without one), a multi-point constraint of the selected set, and always a rigid
+// element, a beam, spring or mass. The file is refused then, naming the card's line.
+struct ForeignUncarried {
+    enum class Applies { always, with_load_set, with_mpc_set, with_temperature_set };
+    Applies applies = Applies::always;
+    long set = 0;
+    std::size_t offset = 0;
+    const char* german = "";
+    const char* english = "";
+};
+
 // A THRU range too long to spell out while the file is read: the numbers strictly
 // between `from` and `to` that a grid point (an element, for a pressure) has become
 // loads of `dofs` or pressures of `value` once the whole file is read.
@@ -150,6 +163,8 @@ struct ForeignPressure {
     long face_node_b = 0;
     int face_number = 0;
     long set = 0;  // the NASTRAN load set, 0 for one that always holds
+    // From a THRU range, whose numbers need not all be elements.
+    bool from_range = false;
 };
 
 // Numbers of up to 64 bits, held as compactly as they allow: as a first number
@@ -369,6 +384,7 @@ struct ForeignModel {
     std::vector<ForeignGridSystems> grid_systems;
     std::vector<ForeignCombination> combinations;
     std::map<std::pair<std::string, long>, long> set_cards;  // (card name, set) -> cards
+    std::vector<ForeignUncarried> uncarried;
 
     // NASTRAN leaves it to the user whether CQUAD and CTRIA cards are plane-stress
     // elements, plates or shells; a COSMOS shell group is never plane.
@@ -390,12 +406,6 @@ struct ForeignModel {
     // file's. What leaves the physics as the file means it is at most a fault or an
     // unknown card in the log.
     std::vector<std::string> refused_lines;
-    // The format's reader follows the rule above: the conversion, too, refuses the
-    // file for what it would otherwise lose, an element without a material (instead of
-    // a default modulus), a force or a prescribed displacement other than 0 on a degree
-    // of freedom the elements of the kind do not have, a condition on a node the file
-    // does not have, and a pressure that loads no face.
-    bool refuses_what_is_lost = false;
     // Whether the card that closes the file was met: a NASTRAN deck without its
     // "ENDDATA" was cut short, and what stood behind the cut is lost.
     bool ended = false;
@@ -422,6 +432,7 @@ struct ForeignModel {
         grid_systems.clear();
         combinations.clear();
         set_cards.clear();
+        uncarried.clear();
         refusals.clear();
         notes.clear();
         quads_may_be_plane = true;
@@ -429,7 +440,6 @@ struct ForeignModel {
         unknown_cards.clear();
         faults.clear();
         refused_lines.clear();
-        refuses_what_is_lost = false;
         ended = false;
     }
     int node_count_of(std::size_t e) const { return static_cast<int>(element_start[e + 1] - element_start[e]); }

@@ -523,7 +523,7 @@ bool Converter::material_sets() {
     std::map<long, long> without;
     const auto count_missing = [&](long pid, long elements) {
         missing += elements;
-        if (m_.refuses_what_is_lost) without[pid] += elements;
+        without[pid] += elements;
     };
     const std::size_t total = out_.element_total();
     MaterialSetLine current;
@@ -593,7 +593,7 @@ bool Converter::material_sets() {
         open = true;
     }
     if (open) out_.structure.material_sets.push_back(current);
-    if (missing > 0 && m_.refuses_what_is_lost) {
+    if (missing > 0) {
         // A default modulus would be wrong by the file's units alone (pascals or
         // megapascals): each property without a material is named.
         std::vector<std::string> lost;
@@ -610,10 +610,6 @@ bool Converter::material_sets() {
         }
         refuse_lost(lost);
         return false;
-    }
-    if (missing > 0) {
-        say(std::to_string(missing) +
-            " Elemente ohne Material: E 210000, nu 0.3 angenommen / elements without material: E 210000, nu 0.3 taken");
     }
     return true;
 }
@@ -647,7 +643,6 @@ bool Converter::constraints() {
         if (node <= 0 || dof == 0) {
             if (l.from_range && node < 0) continue;
             ++dropped;
-            if (!m_.refuses_what_is_lost) continue;
             // A held rotation of a solid, or a moment of 0, changes nothing.
             const std::string number = std::to_string(l.node), d = std::to_string(l.dof);
             if (node < 0) {
@@ -753,7 +748,6 @@ bool Converter::pressures() {
     std::vector<long> elsewhere;
     const auto lose = [&](const ForeignPressure& p, const char* german, const char* english) {
         ++dropped;
-        if (!m_.refuses_what_is_lost) return;
         const std::string number = std::to_string(p.element), value = format_double(p.value);
         lost.push_back("Druck " + value + " auf Element " + number + ": " + german + " / pressure " + value +
                        " on element " + number + ": " + english);
@@ -768,7 +762,7 @@ bool Converter::pressures() {
         const auto it = by_id.find(p.element);
         if (it == by_id.end() || it->second == static_cast<std::size_t>(-1)) {
             ++dropped;
-            if (m_.refuses_what_is_lost) elsewhere.push_back(p.element);
+            if (!p.from_range) elsewhere.push_back(p.element);
             continue;
         }
         const std::size_t s = it->second;
@@ -833,10 +827,6 @@ bool Converter::pressures() {
             }
         }
         if (face.empty()) {
-            if (!m_.refuses_what_is_lost) {
-                out_.log += "Druck auf Element / pressure on element " + std::to_string(p.element) +
-                    ": Flaeche nicht gefunden / face not found\n";
-            }
             lose(p, "Flaeche nicht gefunden", "face not found");
             continue;
         }

@@ -242,6 +242,82 @@ struct PartLog {
     std::vector<long> ring_signs;  // element numbers
 };
 
+using Applies = ForeignUncarried::Applies;
+struct Uncarried {
+    const char* name;
+    Applies applies;
+    const char* german;
+    const char* english;
+};
+
+// The cards that change the answer and that the project cannot hold.
+const Uncarried* uncarried_card(std::string_view name) {
+    static const char* const load_de = "eine Last dieser Art wird nicht uebernommen";
+    static const char* const load_en = "a load of this kind is not imported";
+    static const char* const temperature_de = "eine Temperaturlast wird nicht uebernommen";
+    static const char* const temperature_en = "a temperature load is not imported";
+    static const char* const coupling_de = "eine Kopplung von Freiheitsgraden wird nicht uebernommen";
+    static const char* const coupling_en = "a coupling of degrees of freedom is not imported";
+    static const char* const element_de = "ein Element dieser Art wird nicht uebernommen";
+    static const char* const element_en = "an element of this kind is not imported";
+    static const char* const mass_de = "eine Einzelmasse wird nicht uebernommen";
+    static const char* const mass_en = "a concentrated mass is not imported";
+    static const Uncarried table[] = {
+        {"GRAV", Applies::with_load_set, load_de, load_en},
+        {"ACCEL", Applies::with_load_set, load_de, load_en},
+        {"ACCEL1", Applies::with_load_set, load_de, load_en},
+        {"RFORCE", Applies::with_load_set, load_de, load_en},
+        {"FORCE1", Applies::with_load_set, load_de, load_en},
+        {"FORCE2", Applies::with_load_set, load_de, load_en},
+        {"MOMENT1", Applies::with_load_set, load_de, load_en},
+        {"MOMENT2", Applies::with_load_set, load_de, load_en},
+        {"PLOAD", Applies::with_load_set, load_de, load_en},
+        {"PLOAD1", Applies::with_load_set, load_de, load_en},
+        {"SLOAD", Applies::with_load_set, load_de, load_en},
+        {"DEFORM", Applies::with_load_set, load_de, load_en},
+        {"TEMP", Applies::with_temperature_set, temperature_de, temperature_en},
+        {"TEMPD", Applies::with_temperature_set, temperature_de, temperature_en},
+        {"TEMPP1", Applies::with_temperature_set, temperature_de, temperature_en},
+        {"TEMPRB", Applies::with_temperature_set, temperature_de, temperature_en},
+        {"MPC", Applies::with_mpc_set, coupling_de, coupling_en},
+        {"MPCADD", Applies::with_mpc_set, coupling_de, coupling_en},
+        {"RBE1", Applies::always, coupling_de, coupling_en},
+        {"RBE2", Applies::always, coupling_de, coupling_en},
+        {"RBE3", Applies::always, coupling_de, coupling_en},
+        {"RBAR", Applies::always, coupling_de, coupling_en},
+        {"RBAR1", Applies::always, coupling_de, coupling_en},
+        {"RROD", Applies::always, coupling_de, coupling_en},
+        {"RSPLINE", Applies::always, coupling_de, coupling_en},
+        {"RTRPLT", Applies::always, coupling_de, coupling_en},
+        {"CBAR", Applies::always, element_de, element_en},
+        {"CBEAM", Applies::always, element_de, element_en},
+        {"CROD", Applies::always, element_de, element_en},
+        {"CONROD", Applies::always, element_de, element_en},
+        {"CTUBE", Applies::always, element_de, element_en},
+        {"CSHEAR", Applies::always, element_de, element_en},
+        {"CELAS1", Applies::always, element_de, element_en},
+        {"CELAS2", Applies::always, element_de, element_en},
+        {"CELAS3", Applies::always, element_de, element_en},
+        {"CELAS4", Applies::always, element_de, element_en},
+        {"CBUSH", Applies::always, element_de, element_en},
+        {"CGAP", Applies::always, element_de, element_en},
+        {"CONM1", Applies::always, mass_de, mass_en},
+        {"CONM2", Applies::always, mass_de, mass_en},
+        {"CMASS1", Applies::always, mass_de, mass_en},
+        {"CMASS2", Applies::always, mass_de, mass_en},
+        {"CMASS3", Applies::always, mass_de, mass_en},
+        {"CMASS4", Applies::always, mass_de, mass_en},
+    };
+    for (const Uncarried& u : table) {
+        const std::string_view word = u.name;
+        if (name.size() != word.size()) continue;
+        std::size_t i = 0;
+        while (i < word.size() && upper_ascii(name[i]) == word[i]) ++i;
+        if (i == word.size()) return &u;
+    }
+    return nullptr;
+}
+
 class CardReader {
 public:
     explicit CardReader(ForeignModel& model, PartLog* log = nullptr) : model_(model), log_(log) {}
@@ -540,11 +616,13 @@ private:
                     if (!parse_int(c.at(k - 1), from) || !parse_int(c.at(k + 1), to)) {
                         return fault(c, "a THRU range without its ends");
                     }
+                    // A range's numbers, its ends too, need not all be grid points.
+                    if (!grid.empty() && grid.back().first == from) grid.back().second = true;
                     if (to - from > longest_spelled_range) {
                         model_.long_ranges.push_back({from, to, false, std::string(dofs), 0.0, set, c.offset});
-                        grid.push_back({to, false});
+                        grid.push_back({to, true});
                     } else {
-                        for (long g = from + 1; g <= to; ++g) grid.push_back({g, g < to});
+                        for (long g = from + 1; g <= to; ++g) grid.push_back({g, true});
                     }
                     ++k;
                     continue;
@@ -588,27 +666,40 @@ private:
             double p = 0;
             if (!parse_int(c.at(1), element) || !c.real(2, p)) return fault(c, "no element or no pressure");
             const long set = c.integer(0);
+            // The project's pressures act normal to the face and alike at its corners:
+            // another one refuses the file where its set applies.
+            bool varies = false;
+            for (std::size_t k = 3; k < 6; ++k) {
+                double corner = p;
+                varies = varies || (c.real(k, corner) && corner != p);
+            }
+            double direction = 0.0;
+            bool directed = c.integer(8) != 0;
+            for (std::size_t k = 9; k < 12; ++k) directed = directed || (c.real(k, direction) && direction != 0.0);
+            if (varies || directed) {
+                model_.uncarried.push_back(
+                    {Applies::with_load_set, set, c.offset,
+                     varies ? "ein Druck, der sich ueber die Flaeche aendert, wird nicht uebernommen"
+                            : "ein Druck mit eigener Richtung (CID, N1-N3) wird nicht uebernommen",
+                     varies ? "a pressure that varies over the face is not imported"
+                            : "a pressure with a direction of its own (CID, N1-N3) is not imported"});
+                ++model_.known_cards;
+                return;
+            }
             if (equals_upper(c.at(6), "THRU")) {
                 long last = element;
                 parse_int(c.at(7), last);
                 if (last - element > longest_spelled_range) {
-                    model_.pressures.push_back({element, p, 0, 0, 0, set});
+                    model_.pressures.push_back({element, p, 0, 0, 0, set, true});
                     model_.long_ranges.push_back({element, last, true, {}, p, set, c.offset});
-                    model_.pressures.push_back({last, p, 0, 0, 0, set});
+                    model_.pressures.push_back({last, p, 0, 0, 0, set, true});
                 } else {
-                    for (long e = element; e <= last; ++e) model_.pressures.push_back({e, p, 0, 0, 0, set});
+                    for (long e = element; e <= last; ++e) model_.pressures.push_back({e, p, 0, 0, 0, set, true});
                 }
             } else {
                 model_.pressures.push_back({element, p, c.integer(6), c.integer(7), 0, set});
             }
             ++model_.set_cards[{"PLOAD4", set}];
-            for (std::size_t k = 3; k < 6; ++k) {
-                double corner = p;
-                if (c.real(k, corner) && corner != p) {
-                    fault(c, "pressures differing over the face are taken as the first one");
-                    break;
-                }
-            }
             ++model_.known_cards;
         } else if (equals_upper(n, "PLOAD2")) {
             double p = 0;
@@ -622,11 +713,14 @@ private:
                     if (!parse_int(c.at(k - 1), from) || !parse_int(c.at(k + 1), to)) {
                         return fault(c, "a THRU range without its ends");
                     }
+                    // The range's first number was taken as a number of its own.
+                    if (!model_.pressures.empty() && model_.pressures.back().element == from)
+                        model_.pressures.back().from_range = true;
                     if (to - from > longest_spelled_range) {
                         model_.long_ranges.push_back({from, to, true, {}, p, set, c.offset});
-                        model_.pressures.push_back({to, p, 0, 0, 0, set});
+                        model_.pressures.push_back({to, p, 0, 0, 0, set, true});
                     } else {
-                        for (long g = from + 1; g <= to; ++g) model_.pressures.push_back({g, p, 0, 0, 0, set});
+                        for (long g = from + 1; g <= to; ++g) model_.pressures.push_back({g, p, 0, 0, 0, set, true});
                     }
                     ++k;
                 } else if (parse_int(c.at(k), e)) {
@@ -652,6 +746,10 @@ private:
         } else if (n.size() == 6 && equals_upper(n.substr(0, 4), "CORD") && (n[4] == '1' || n[4] == '2') &&
                    std::strchr("RCSrcs", n[5]) != nullptr) {
             coordinate_system(c, n[4] == '1', upper_ascii(n[5]));
+        } else if (const Uncarried* u = uncarried_card(n)) {
+            model_.uncarried.push_back(
+                {u->applies, u->applies == Applies::always ? 0 : c.integer(0), c.offset, u->german, u->english});
+            ++model_.known_cards;
         } else {
             ++model_.unknown_cards[std::string(n)];
         }
@@ -923,7 +1021,7 @@ void take_long_ranges(ForeignModel& model) {
         const std::vector<long>& ids = r.pressure ? elements : grids;
         for (auto it = std::upper_bound(ids.begin(), ids.end(), r.from); it != ids.end() && *it < r.to; ++it) {
             if (r.pressure) {
-                model.pressures.push_back({*it, r.value, 0, 0, 0, r.set});
+                model.pressures.push_back({*it, r.value, 0, 0, 0, r.set, true});
                 continue;
             }
             for (char d : r.dofs) {
@@ -945,7 +1043,7 @@ public:
         const std::size_t first = text.find_first_not_of(" \t");
         if (first == std::string_view::npos) return;
         const char letter = upper_ascii(text[first]);
-        if (letter != 'S' && letter != 'L') return;
+        if (letter != 'S' && letter != 'L' && letter != 'M' && letter != 'T') return;
         std::string upper;
         for (char ch : text) {
             if (ch == '$') break;
@@ -958,6 +1056,17 @@ public:
             return;
         }
         if (subcases_ > 1) return;  // only the first subcase is read
+        // "MPC = n" and the temperature sets ("TEMPERATURE(LOAD) = n", "TEMP = n", ...)
+        // choose cards that the project cannot carry: they only need to be known.
+        const std::size_t equals = upper.find('=');
+        if (equals != std::string::npos && (upper.rfind("MPC=", 0) == 0 || upper.rfind("TEMP", 0) == 0)) {
+            Selection& s = upper[0] == 'M' ? mpc_[subcases_ > 0 ? 1 : 0] : temperature_[subcases_ > 0 ? 1 : 0];
+            if (parse_int(std::string_view(upper).substr(equals + 1), s.set)) {
+                s.given = true;
+                s.line = number;
+            }
+            return;
+        }
         for (Selection* s : {&spc_[subcases_ > 0 ? 1 : 0], &load_[subcases_ > 0 ? 1 : 0]}) {
             const std::string word = s == &spc_[0] || s == &spc_[1] ? "SPC=" : "LOAD=";
             if (upper.rfind(word, 0) != 0) continue;
@@ -977,12 +1086,16 @@ public:
     // applies.
     bool selects() const { return spc_[0].given || spc_[1].given || load_[0].given || load_[1].given; }
     Selection spc() const { return spc_[1].given ? spc_[1] : spc_[0]; }
+    Selection mpc() const { return mpc_[1].given ? mpc_[1] : mpc_[0]; }
+    Selection temperature() const { return temperature_[1].given ? temperature_[1] : temperature_[0]; }
+    // Whether the file has a case control at all: without one every set applies.
+    bool any() const { return selects() || mpc().given || temperature().given; }
     Selection load() const { return load_[1].given ? load_[1] : load_[0]; }
     long subcases() const { return subcases_; }
     long first_subcase() const { return first_subcase_; }
 
 private:
-    Selection spc_[2], load_[2];  // above every subcase, in the first
+    Selection spc_[2], load_[2], mpc_[2], temperature_[2];  // above every subcase, in the first
     long subcases_ = 0;
     long first_subcase_ = 0;
 };
@@ -1240,6 +1353,24 @@ void settle_nastran_model(ForeignModel& model, const CaseControl& control) {
         factor = f->second;
         return true;
     };
+
+    // A card that cannot be carried refuses the file where its set applies.
+    for (const ForeignUncarried& u : model.uncarried) {
+        double factor = 1.0;
+        bool applies = true;
+        switch (u.applies) {
+        case ForeignUncarried::Applies::always: break;
+        case ForeignUncarried::Applies::with_load_set: applies = factor_of(u.set, false, factor); break;
+        case ForeignUncarried::Applies::with_mpc_set:
+            applies = !control.any() || (control.mpc().given && control.mpc().set == u.set);
+            break;
+        case ForeignUncarried::Applies::with_temperature_set:
+            applies = !control.any() || (control.temperature().given && control.temperature().set == u.set);
+            break;
+        }
+        if (applies) refuse_at(model, u.offset, u.german, u.english);
+    }
+    model.uncarried.clear();
 
     std::vector<ForeignLoad> kept;
     kept.reserve(model.loads.size());
@@ -1704,6 +1835,7 @@ void join_part(ForeignModel& model, ForeignModel& part, const PartLog& log) {
     model.systems.insert(model.systems.end(), part.systems.begin(), part.systems.end());
     model.grid_systems.insert(model.grid_systems.end(), part.grid_systems.begin(), part.grid_systems.end());
     model.combinations.insert(model.combinations.end(), part.combinations.begin(), part.combinations.end());
+    model.uncarried.insert(model.uncarried.end(), part.uncarried.begin(), part.uncarried.end());
     for (const auto& [key, count] : part.set_cards) model.set_cards[key] += count;
     model.refusals.insert(model.refusals.end(), part.refusals.begin(), part.refusals.end());
     model.known_cards += part.known_cards;

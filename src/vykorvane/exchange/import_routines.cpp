@@ -274,8 +274,8 @@ std::vector<std::string> converter_warning_lines(const std::string& text) {
 
 std::vector<std::string> vykg_log_warnings(const std::string& log_text, bool german) {
     // What marks a line to be shown, in its English half.
-    static const char* const marks[] = {"unknown card", "fault:",           "not selected",   "only the first",
-                                        "passed over",  "without material", "no case control"};
+    static const char* const marks[] = {"unknown card",   "fault:",      "not selected",
+                                        "only the first", "passed over", "no case control"};
     // Lines whose German half is only the head of the English one: the rest after the
     // English head holds the names and counts of both.
     static const std::pair<const char*, const char*> heads[] = {{"Unbekannte Karte", "unknown card"},

@@ -277,7 +277,7 @@ TEST(VykgNumberColumns, AppendingAColumnGivesItsNumbersInTurn) {
 TEST(VykgConstraints, ForcesAddUpInFileOrderAndALaterDisplacementReplaces) {
     const std::string text =
         "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
-        "CTETRA,1,1,1,2,3,4\nFORCE,1,4,,1.+16,1.,0.,0.\nFORCE,1,4,,1.,1.,0.,0.\nFORCE,1,4,,-1.+16,1.,0.,0.\n"
+        "CTETRA,1,1,1,2,3,4\nPSOLID,1,1\nMAT1,1,210000.,,.3\nFORCE,1,4,,1.+16,1.,0.,0.\nFORCE,1,4,,1.,1.,0.,0.\nFORCE,1,4,,-1.+16,1.,0.,0.\n"
         "SPC,1,2,3,0.5\nSPC,1,2,3,-0.25\nFORCE,1,3,,2.,0.,1.,0.\nENDDATA\n";
     vykg::ForeignModel m;
     vykg::read_nastran_text(text, m);

@@ -155,7 +155,7 @@ TEST(VykgFieldLayouts, SmallLargeAndFreeFieldGiveTheSameFiles) {
                            "2 Keile in 6 Tetraeder geteilt\n2 wedges split into 6 tetrahedra\n"),
                   std::string::npos)
             << log;
-        EXPECT_NE(log.find("unknown card CBAR"), std::string::npos) << log;
+        EXPECT_NE(log.find("unknown card PLOTEL"), std::string::npos) << log;
     }
 }
 
@@ -252,6 +252,8 @@ TEST(VykgFieldLayouts, QuadraticWedgesGetSharedFaceCentreNodes) {
         m.add_element(static_cast<long>(m.element_total() + 1), vykg::Shape::penta, 1, n, 15);
     }
     m.known_cards = 1;
+    m.properties[1] = {1, 0.0};
+    m.materials[1] = {210000.0, 0.3};
     const vykg::Conversion out = vykg::convert_model(m, vykg::Kind::tetra, "NASTRAN");
     ASSERT_TRUE(out.ok) << out.log;
     EXPECT_EQ(out.structure.node_total(), 8u + 14u + 5u);
@@ -296,7 +298,7 @@ TEST(VykgFieldLayouts, TwentyNodeHexahedraTakeTheirTopEdgesBeforeTheVerticalOnes
             card({"GRID", std::to_string(++id), "", std::to_string(p[0]), std::to_string(p[1]), std::to_string(p[2])});
         hexa.push_back(std::to_string(id));
     }
-    text += card(hexa);
+    text += card(hexa) + card({"PSOLID", "1", "1"}) + card({"MAT1", "1", "210000.", "", ".3"});
     vykg::ForeignModel m;
     vykg::read_nastran_text(text, m);
     ASSERT_EQ(m.element_total(), 1u) << (m.faults.empty() ? "" : m.faults[0]);
@@ -318,21 +320,25 @@ TEST(VykgKinds, PlaneElementsBecomeTheTypesOfTheKind) {
         card({"GRID", "7", "", "3.", "0.", "0."}) + card({"CQUAD4", "1", "2", "1", "4", "3", "2"}) +  // clockwise
         card({"CQUAD4", "2", "2", "2", "5", "6", "3"}) + card({"CTRIA3", "3", "2", "5", "7", "6"}) +
         card({"PSHELL", "2", "3", "2.5"}) + card({"MAT1", "3", "70000.", "", ".33"}) +
-        card({"SPC1", "1", "123456", "1", "4"}) + card({"FORCE", "1", "7", "", "5.", "0.", "0.", "1."}) +
-        card({"PLOAD2", "1", "0.5", "3"});
+        card({"SPC1", "1", "123456", "1", "4"});
+    // Each kind with loads its elements carry: in the plane, or across it with a pressure.
+    const std::string in_plane = card({"FORCE", "1", "7", "", "5.", "1.", "0.", "0."});
+    const std::string across =
+        card({"FORCE", "1", "7", "", "5.", "0.", "0.", "1."}) + card({"PLOAD2", "1", "0.5", "3"});
     const struct {
         vykg::Kind kind;
+        const std::string& loads;
         int quad_type, tria_type, dimension, dofs, force_3d, constraint_lines, surface_rows;
         const char* count_line;
     } rows[] = {
-        {vykg::Kind::plane_stress, 7, 14, 2, 2, 0, 4, 0, "3 plane stress detected\n"},
-        {vykg::Kind::plate, 20, 18, 3, 3, 1, 7, 1, "3 plate detected\n"},
-        {vykg::Kind::shell, 23, 24, 3, 6, 0, 13, 1, "3 shell detected, elements done\n"},
+        {vykg::Kind::plane_stress, in_plane, 7, 14, 2, 2, 0, 5, 0, "3 plane stress detected\n"},
+        {vykg::Kind::plate, across, 20, 18, 3, 3, 1, 7, 1, "3 plate detected\n"},
+        {vykg::Kind::shell, across, 23, 24, 3, 6, 0, 13, 1, "3 shell detected, elements done\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.count_line);
         vykg::ForeignModel m;
-        vykg::read_nastran_text(text, m);
+        vykg::read_nastran_text(text + r.loads, m);
         const vykg::Conversion out = vykg::convert_model(m, r.kind, "NASTRAN");
         ASSERT_TRUE(out.ok) << out.log;
         const StructureFile& s = out.structure;
@@ -792,11 +798,10 @@ TEST(NastranLargeFiles, LongRangesTakeTheNumbersTheModelHas) {
         const char* range;
         const char* named;
     } rows[] = {
-        {"SPC1,1,345,1,THRU,3000\n", "SPC1,1,345,1,2,3,4,2000,3000\n"},
-        {"SPC1,1,345,2,THRU,99999999999\n", "SPC1,1,345,2,3,4,2000,99999999999\n"},
-        {"PLOAD2,1.5,1,THRU,6000\n", "PLOAD2,1.5,1,1500,5000,6000\n"},
-        {"PLOAD4,1,1,2.5,,,,THRU,99999999999\n",
-         "PLOAD4,1,1,2.5\nPLOAD4,1,1500,2.5\nPLOAD4,1,5000,2.5\nPLOAD4,1,99999999999,2.5\n"},
+        {"SPC1,1,345,1,THRU,3000\n", "SPC1,1,345,1,2,3,4,2000\n"},
+        {"SPC1,1,345,2,THRU,99999999999\n", "SPC1,1,345,2,3,4,2000\n"},
+        {"PLOAD2,1.5,1,THRU,6000\n", "PLOAD2,1.5,1,1500,5000\n"},
+        {"PLOAD4,1,1,2.5,,,,THRU,99999999999\n", "PLOAD4,1,1,2.5\nPLOAD4,1,1500,2.5\nPLOAD4,1,5000,2.5\n"},
     };
     for (const auto& r : rows) {
         vykg::ForeignModel by_range, by_name;
@@ -1006,6 +1011,97 @@ TEST(NastranCaseControl, AppliesTheSelectedSetsAndNamesTheOthersOnce) {
             EXPECT_EQ(conditions_of(*m), r.conditions);
             EXPECT_EQ(m->notes, r.notes);
         }
+    }
+}
+
+// A card that changes the answer and that the project cannot hold refuses the file,
+// by card and line, where it applies: a load or temperature of the selected set
+// (every set without a case control), the selected multi-point constraints, and
+// always a rigid element, beam or mass. A card of a set left aside is no reason.
+TEST(NastranCaseControl, CardsThatCannotBeCarriedRefuseTheFileWhereTheyApply) {
+    const std::string bulk =
+        "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\nCTETRA,1,1,1,2,3,4\n"
+        "PSOLID,1,1\nMAT1,1,210000.,,.3\nSPC1,1,123,1,2,3\nFORCE,1,4,,1.,0.,0.,1.\n";
+    const struct {
+        const char* name;
+        const char* control;
+        const char* card;
+        std::string refusal;  // card and line, or empty for an import
+    } rows[] = {
+        {"gravity without a case control", "", "GRAV,1,,9.81,0.,0.,-1.\n", "GRAV 10"},
+        {"gravity of the selected set", "CEND\nSPC = 1\nLOAD = 1\n", "GRAV,1,,9.81,0.,0.,-1.\n", "GRAV 14"},
+        {"gravity of a set left aside", "CEND\nSPC = 1\nLOAD = 1\n", "GRAV,2,,9.81,0.,0.,-1.\n", ""},
+        {"a follower force", "", "FORCE1,1,4,1.,1,2\n", "FORCE1 10"},
+        {"temperatures without a case control", "", "TEMP,1,4,100.\n", "TEMP 10"},
+        {"temperatures of the selected set", "CEND\nLOAD = 1\nTEMPERATURE(LOAD) = 3\n", "TEMP,3,4,100.\n", "TEMP 14"},
+        {"temperatures nobody selects", "CEND\nLOAD = 1\n", "TEMP,3,4,100.\n", ""},
+        {"multi-point constraints selected", "CEND\nMPC = 2\nLOAD = 1\n", "MPC,2,4,3,1.,3,3,-1.\n", "MPC 14"},
+        {"multi-point constraints nobody selects", "CEND\nLOAD = 1\n", "MPC,2,4,3,1.,3,3,-1.\n", ""},
+        {"a rigid element", "CEND\nLOAD = 1\n", "RBE2,5,4,123,3\n", "RBE2 13"},
+        {"a beam", "", "CBAR,7,2,2,4,0.,0.,1.\n", "CBAR 10"},
+        {"a concentrated mass", "", "CONM2,8,4,,2.5\n", "CONM2 10"},
+        {"a pressure that varies over the face", "", "PLOAD4,1,1,2.,3.,2.,2.\n", "PLOAD4 10"},
+        {"a pressure of its own direction", "", "PLOAD4,1,1,2.,,,,,,\n,0,0.,0.,1.\n", "PLOAD4 10"},
+        {"a plain pressure", "", "PLOAD4,1,1,2.,,,,1,4\n", ""},
+        {"a card that changes nothing", "", "PLOTEL,9,1,2\n", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string control = r.control;
+        const std::string text = control + (control.empty() ? "" : "BEGIN BULK\n") + bulk + r.card + "ENDDATA\n";
+        TempFolder folder;
+        write_text_file(folder.file("vykg.nas"), text);
+        vykg::ForeignModel from_text, from_file;
+        vykg::read_nastran_text(text, from_text);
+        ASSERT_TRUE(vykg::read_nastran_file(folder.file("vykg.nas"), from_file));
+        for (vykg::ForeignModel* m : {&from_text, &from_file}) {
+            if (r.refusal.empty()) {
+                EXPECT_TRUE(m->refusals.empty()) << m->refusals[0].card;
+                const vykg::Conversion out = vykg::convert_model(*m, vykg::Kind::tetra, "NASTRAN");
+                EXPECT_TRUE(out.ok) << out.log;
+                continue;
+            }
+            ASSERT_EQ(m->refusals.size(), 1u);
+            EXPECT_EQ(m->refusals[0].card + " " + std::to_string(m->refusals[0].line), r.refusal);
+            const vykg::Conversion out = vykg::convert_model(*m, vykg::Kind::tetra, "NASTRAN");
+            EXPECT_FALSE(out.ok);
+            EXPECT_NE(out.log.find("not imported"), std::string::npos) << out.log;
+        }
+    }
+}
+
+// What a model read from a file loses in the conversion refuses the file: an element
+// without a material (no modulus is guessed), a load on a degree of freedom the
+// elements of the kind do not have, a condition on a grid point the file does not
+// name, and a pressure on an element it does not have.
+TEST(NastranCaseControl, WhatTheConversionWouldLoseRefusesTheFile) {
+    const std::string grids =
+        "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+        "CTETRA,1,1,1,2,3,4\nSPC1,1,123,1,2,3\n";
+    const std::string material = "PSOLID,1,1\nMAT1,1,210000.,,.3\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* named;  // in the refusal, or empty for an import
+    } rows[] = {
+        {"no material", grids + "FORCE,1,4,,1.,0.,0.,1.\n", "property 1: no material (1 elements)"},
+        {"a moment on a solid", grids + material + "MOMENT,1,4,,1.,0.,0.,1.\n", "node 4, degree of freedom 6"},
+        {"a force on a grid point that is not there", grids + material + "FORCE,1,9,,1.,0.,0.,1.\n",
+         "there is no node 9"},
+        {"a pressure on an element that is not there", grids + material + "PLOAD4,1,5,2.\n", "element 5"},
+        {"a range past the model", grids + material + "SPC1,1,3,1,THRU,9\n", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        vykg::ForeignModel m;
+        vykg::read_nastran_text(r.text + "ENDDATA\n", m);
+        const vykg::Conversion out = vykg::convert_model(m, vykg::Kind::tetra, "NASTRAN");
+        if (std::string(r.named).empty()) {
+            EXPECT_TRUE(out.ok) << out.log;
+            continue;
+        }
+        EXPECT_FALSE(out.ok);
+        EXPECT_NE(out.log.find(r.named), std::string::npos) << out.log;
     }
 }
 

@@ -381,28 +381,26 @@ TEST(ConverterTexts, VykgLogWarningsInTheWindowsLanguage) {
     const std::string log =
         "vykg: NASTRAN -tetra\n"
         "12 Knoten / nodes\n"
-        "Unbekannte Karte / unknown card RBE2 (2)\n"
+        "Unbekannte Karte / unknown card PLOTEL (2)\n"
         "Fehler / fault: FORCE 7: value not read\n"
         "Fallsteuerung / case control: SUBCASE 1, SPC = 1, LOAD = 1\n"
         "2 Unterfaelle, nur der erste (SUBCASE 1) uebernommen / 2 subcases, only the first (SUBCASE 1) imported\n"
         "Karte FORCE, Satz 2: nicht gewaehlt, nicht angewandt (3) / card FORCE, set 2: not selected, not applied (3)\n"
         "4 Drucklasten uebergangen / pressures passed over\r\n"
-        "  1 Elemente ohne Material: E 210000, nu 0.3 angenommen / elements without material: E 210000, nu 0.3 "
-        "taken\n"
+        "  3 Elemente anderer Art uebergangen / elements of another kind passed over\n"
         "Knoten 4, Freiheitsgrad 1: gehalten und belastet, das Lager nimmt die Last auf / node 4, degree of freedom 1: "
         "held and loaded, the support takes the load\n"
         "40 Karten gelesen / cards read\n";
     EXPECT_EQ(vykg_log_warnings(log, false),
-              (std::vector<std::string>{"unknown card RBE2 (2)", "fault: FORCE 7: value not read",
+              (std::vector<std::string>{"unknown card PLOTEL (2)", "fault: FORCE 7: value not read",
                                         "2 subcases, only the first (SUBCASE 1) imported",
                                         "card FORCE, set 2: not selected, not applied (3)", "4 pressures passed over",
-                                        "1 elements without material: E 210000, nu 0.3 taken"}));
+                                        "3 elements of another kind passed over"}));
     EXPECT_EQ(vykg_log_warnings(log, true),
-              (std::vector<std::string>{"Unbekannte Karte RBE2 (2)", "Fehler: FORCE 7: value not read",
+              (std::vector<std::string>{"Unbekannte Karte PLOTEL (2)", "Fehler: FORCE 7: value not read",
                                         "2 Unterfaelle, nur der erste (SUBCASE 1) uebernommen",
                                         "Karte FORCE, Satz 2: nicht gewaehlt, nicht angewandt (3)",
-                                        "4 Drucklasten uebergangen",
-                                        "1 Elemente ohne Material: E 210000, nu 0.3 angenommen"}));
+                                        "4 Drucklasten uebergangen", "3 Elemente anderer Art uebergangen"}));
     EXPECT_TRUE(vykg_log_warnings("vykg: COSMOS -tetra\n8 Knoten / nodes\n", false).empty());
 }
 

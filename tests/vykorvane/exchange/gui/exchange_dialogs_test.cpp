@@ -585,9 +585,10 @@ TEST_F(ExchangeDialogs, EscapeInTheRunBoxAsksBeforeItCancelsALongRun) {
     set_run_box_clock(nullptr);
 }
 
-// The real vykg on a deck whose element names a property without a material: the
-// default steel it assumes is said in a box and on the status bar, not only in its log.
-TEST_F(ExchangeDialogs, NastranImportSaysWhenElementsGotTheDefaultMaterial) {
+// The real vykg on a deck whose element names a property without a material: no
+// modulus is guessed (a default would be wrong by the deck's units alone); the import
+// is refused naming the property, and the project's model stays as it was.
+TEST_F(ExchangeDialogs, NastranImportOfElementsWithoutAMaterialIsRefusedNamingTheProperty) {
     setup.vykg = VYK_VYKG_EXE;
     set_exchange_setup(setup);
     const std::string file = chosen("tetra.nas",
@@ -599,18 +600,19 @@ TEST_F(ExchangeDialogs, NastranImportSaysWhenElementsGotTheDefaultMaterial) {
                                     "CTETRA  1       1       1       2       3       4\n"
                                     "ENDDATA\n");
     for (int language : {language_english, language_german}) {
-        // The menu keeps the language it was built in; the import speaks the user's.
         g_language = language;
-        for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki5.txt"}) fs::remove(project + "/" + name);
         load_project_structure();
-        const std::vector<std::string> box = import_with_box("NASTRAN-files (*.BDF, *.NAS)", file, 0).box;
-        const std::string said = language == language_english ? "1 elements without material: E 210000, nu 0.3 taken"
-                                                              : "1 Elemente ohne Material: E 210000, nu 0.3 angenommen";
+        const int elements_before = g_element_count;
+        std::vector<std::string> box;
+        {
+            ScriptedAnswers answers({choose_file(file, 0), keep_box(box), respond(GTK_RESPONSE_CANCEL)});
+            activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
+            EXPECT_EQ(answers.unexpected(), 0);
+        }
+        const std::string said =
+            language == language_english ? "property 1: no material (1 elements)" : "Eigenschaft 1: kein Material";
         EXPECT_TRUE(contains_text(box, said)) << language;
-        ASSERT_FALSE(g_shell.status.empty());
-        EXPECT_EQ(g_shell.status.back(), said);
-        EXPECT_EQ(g_structure_loaded, flag_on);
-        EXPECT_EQ(g_element_count, 1);
+        EXPECT_EQ(g_element_count, elements_before);
     }
 }
 
@@ -655,6 +657,8 @@ TEST_F(ExchangeDialogs, ACutNastranDeckGetsABoxThatSaysWhatTheStatusBarSays) {
                                     "GRID    2               1.      0.      0.\n"
                                     "GRID    3               0.      1.      0.\n"
                                     "GRID    4               0.      0.      1.\n"
+                                    "PSOLID  1       1\n"
+                                    "MAT1    1       210000.         .3\n"
                                     "CTETRA  1       1       1       2       3       4\n");
     std::vector<std::string> box;
     {
