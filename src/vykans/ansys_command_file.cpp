@@ -876,6 +876,51 @@ constexpr std::string_view commands_without_model_data[] = {
     "SHPP",      "CMBLOCK", "CM",       "MPTEMP",
 };
 
+// What a command changes that the project cannot hold, for those that change the
+// answer whatever else the deck says; nullptr for any other.
+const char* changes_the_answer(std::string_view word, std::string_view option) {
+    static constexpr struct {
+        std::string_view word;
+        const char* what;
+    } commands[] = {
+        {"CP", "coupled degrees of freedom"},
+        {"CPINTF", "coupled degrees of freedom"},
+        {"CPNGEN", "coupled degrees of freedom"},
+        {"CPCYC", "coupled degrees of freedom"},
+        {"CE", "a constraint equation"},
+        {"CEINTF", "a constraint equation"},
+        {"CERIG", "a rigid region"},
+        {"RBE3", "a distributing coupling"},
+        {"BF", "a body load or temperature"},
+        {"BFE", "a body load or temperature"},
+        {"BFUNIF", "a body load or temperature"},
+        {"TUNIF", "a body load or temperature"},
+        {"BFK", "a body load or temperature"},
+        {"BFL", "a body load or temperature"},
+        {"BFA", "a body load or temperature"},
+        {"BFV", "a body load or temperature"},
+        {"DK", "a condition on the solid model"},
+        {"DL", "a condition on the solid model"},
+        {"DA", "a condition on the solid model"},
+        {"FK", "a condition on the solid model"},
+        {"SFL", "a condition on the solid model"},
+        {"SFA", "a condition on the solid model"},
+        {"SFGRAD", "a pressure that varies over the model"},
+        {"OMEGA", "a rotation of the structure"},
+        {"DOMEGA", "a rotation of the structure"},
+        {"CGOMGA", "a rotation of the structure"},
+        {"DCGOMG", "a rotation of the structure"},
+        {"NROTAT", "a turned nodal coordinate system"},
+        {"TB", "a material law beyond linear elasticity"},
+        {"TBDATA", "a material law beyond linear elasticity"},
+        {"TBPT", "a material law beyond linear elasticity"},
+    };
+    for (const auto& c : commands)
+        if (word == c.word) return c.what;
+    if (word == "NLGEOM" && (option == "ON" || option == "1")) return "large deflections";
+    return nullptr;
+}
+
 bool holds_no_model_data(std::string_view word) {
     for (std::string_view c : commands_without_model_data)
         if (word == c) return true;
@@ -1160,6 +1205,8 @@ public:
         if (word == "LOCAL" || word == "CLOCAL" || word == "CS" || word == "CSKP" || word == "CSWPLA")
             system_ = option.empty() ? -1 : integer_of(option);
         if (changes_node_selection(word)) return lose_selection(line, text);
+        if (const char* what = changes_the_answer(word, option))
+            return refuse(line, shown_line(text) + ": " + what + ", which the project cannot hold");
         warn(line, shown_line(text) + " is not imported");
     }
 
@@ -1237,10 +1284,12 @@ private:
         std::fprintf(console_, "\nData error: %s, line %ld: %s.\n", path_.c_str(), line, what.c_str());
         count_read_errors(1);
     }
+    // A load or material value that ANSYS evaluates: without it the model would not
+    // be the deck's.
     void value_not_held(long line, std::string_view text, std::string_view value) {
-        warn(line,
-             shown_line(text) + " is not imported: its value " + std::string(value) +
-                 " is a table or a parameter, which only ANSYS can evaluate");
+        refuse(line,
+               shown_line(text) + ": its value " + std::string(value) +
+                   " is a table or a parameter, which only ANSYS can evaluate");
     }
     void not_held_material(long line, std::string_view text) {
         warn(line, shown_line(text) + " is not imported: the material file holds EX, PRXY (NUXY), DENS, ALPX and C");

@@ -205,6 +205,60 @@ INSTANTIATE_TEST_SUITE_P(
                     "\nData error: vyk.ans, line 10: F,TOP,FZ,-5: \"TOP\" is no node number; a component or a picked "
                     "set cannot be converted.\n\nProcess aborted because of errors in the original data!\n",
                     false},
+        // What changes the answer and what the project cannot hold refuses the deck, by line.
+        FailureCase{
+            "coupling",
+            {"vyk.ans"},
+            "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+            "EN,1,1,2,3,4\nCP,1,UX,3,4\n",
+            "\nData error: vyk.ans, line 10: CP,1,UX,3,4: coupled degrees of freedom, which the project cannot hold.\n"
+            "\nProcess aborted because of errors in the original data!\n",
+            false},
+        FailureCase{
+            "constraint_equation",
+            {"vyk.ans"},
+            "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+            "EN,1,1,2,3,4\nCE,1,0,3,UX,1,4,UX,-1\n",
+            "\nData error: vyk.ans, line 10: CE,1,0,3,UX,1,4,UX,-1: a constraint equation, which the project cannot hold.\n"
+            "\nProcess aborted because of errors in the original data!\n",
+            false},
+        FailureCase{
+            "uniform_temperature",
+            {"vyk.ans"},
+            "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+            "EN,1,1,2,3,4\nBFUNIF,TEMP,20\n",
+            "\nData error: vyk.ans, line 10: BFUNIF,TEMP,20: a body load or temperature, which the project cannot hold.\n"
+            "\nProcess aborted because of errors in the original data!\n",
+            false},
+        FailureCase{
+            "rotating_structure",
+            {"vyk.ans"},
+            "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+            "EN,1,1,2,3,4\nOMEGA,0,0,100\n",
+            "\nData error: vyk.ans, line 10: OMEGA,0,0,100: a rotation of the structure, which the project cannot hold.\n"
+            "\nProcess aborted because of errors in the original data!\n",
+            false},
+        FailureCase{"large_deflections",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\nNLGEOM,ON\n",
+                    "\nData error: vyk.ans, line 10: NLGEOM,ON: large deflections, which the project cannot hold.\n"
+                    "\nProcess aborted because of errors in the original data!\n",
+                    false},
+        FailureCase{"table_force",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\nF,4,FZ,100\nF,4,FZ,%LOADTAB%\n",
+                    "\nData error: vyk.ans, line 11: F,4,FZ,%LOADTAB%: its value %LOADTAB% is a table or a parameter, "
+                    "which only ANSYS can evaluate.\n\nProcess aborted because of errors in the original data!\n",
+                    false},
+        FailureCase{"table_weight",
+                    {"vyk.ans"},
+                    "ET,1,92\nMP,EX,1,1\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nTYPE,1\nMAT,1\n"
+                    "EN,1,1,2,3,4\nACEL,,,%G%\n",
+                    "\nData error: vyk.ans, line 10: ACEL,,,%G%: its value %G% is a table or a parameter, which only "
+                    "ANSYS can evaluate.\n\nProcess aborted because of errors in the original data!\n",
+                    false},
         // Each refusal names its line.
         FailureCase{"refused_line",
                     {"vyk.ans"},
@@ -466,24 +520,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 10: ACEL is not imported: material 1 gives no density (DENS), so the model's weight is "
                     "not known.",
                     "vyki2.txt", "0"},
-        WarningCase{"coupling", "CP,1,UX,3,4\n", "line 10: CP,1,UX,3,4 is not imported.", nullptr, nullptr},
-        WarningCase{"constraint_equation", "CE,1,0,3,UX,1,4,UX,-1\n", "line 10: CE,1,0,3,UX,1,4,UX,-1 is not imported.",
-                    nullptr, nullptr},
-        WarningCase{"uniform_temperature", "BFUNIF,TEMP,20\n", "line 10: BFUNIF,TEMP,20 is not imported.", nullptr,
-                    nullptr},
-        WarningCase{"material_table", "TB,BISO,1\nTBDATA,1,250,1000\n", "line 11: TBDATA,1,250,1000 is not imported.",
-                    nullptr, nullptr},
         WarningCase{"parameter", "G=9.81\n", "line 10: G=9.81 is not imported.", nullptr, nullptr},
         WarningCase{"spherical_system", "CSYS,2\n", "line 10: CSYS,2 is not imported.", nullptr, nullptr},
-        // A table load keeps the force given before it.
-        WarningCase{"table_force", "F,4,FZ,100\nF,4,FZ,%LOADTAB%\n",
-                    "line 11: F,4,FZ,%LOADTAB% is not imported: its value %LOADTAB% is a table or a parameter, "
-                    "which only ANSYS can evaluate.",
-                    "vyki2.txt", "1\n4 3 1 100.000000"},
-        WarningCase{"table_weight", "ACEL,,,%G%\n",
-                    "line 10: ACEL,,,%G% is not imported: its value %G% is a table or a parameter, which only "
-                    "ANSYS can evaluate.",
-                    nullptr, nullptr},
         WarningCase{"convection", "SF,ALL,CONV,10,20\n",
                     "line 10: SF,ALL,CONV,10,20 is not imported: of surface loads only pressures (PRES) are.", nullptr,
                     nullptr},
