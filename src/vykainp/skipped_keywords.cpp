@@ -18,6 +18,17 @@ const char* const carried_keywords[] = {
     "Node File",     "El File",        "Restart",        "Monitor",       "Section Print", "Amplitude",
 };
 
+// Keywords that change the answer and that the structure files cannot hold:
+// couplings and constraints between nodes, contact, temperatures and initial states,
+// material laws beyond linear elasticity, springs, masses and gaps. The deck is
+// refused at the first, with its line.
+const char* const answer_changing_keywords[] = {
+    "Equation", "MPC",          "Coupling",    "Rigid Body",
+    "Tie",      "Contact Pair", "Temperature", "Initial Conditions",
+    "Plastic",  "Hyperelastic", "Creep",       "Deformation Plasticity",
+    "Spring",   "Mass",         "Gap",
+};
+
 // A keyword whose data are there: "*System" with no line puts the global system back.
 bool has_data(const AbaqusDeck& deck, const Keyword& keyword) {
     DataLines data(deck, keyword);
@@ -72,6 +83,11 @@ std::string uncarried_keyword_problem(const AbaqusDeck& deck) {
         if (keyword.is("System") && has_data(deck, keyword))
             why = warning_line(deck, keyword, "verschiebt oder dreht die Knoten danach und wird nicht uebernommen.",
                                "moves or turns the nodes after it and is not carried.");
+        for (const char* name : answer_changing_keywords) {
+            if (why.empty() && same_keyword_name(keyword.name, name))
+                why = warning_line(deck, keyword, "aendert das Ergebnis und wird nicht uebernommen.",
+                                   "changes the answer and is not carried.");
+        }
         if (!why.empty()) {
             // Said as a refusal, not as a warning.
             for (const std::string_view prefix : {warning_prefix, english_warning_prefix})

@@ -103,7 +103,7 @@ struct FacePressure {
 
 // "*Dload" pressures on element faces (P1 .. P6) become surface loads as "*Dsload"
 // ones do; its other loads (gravity, body forces) have no place in the files and
-// are named as not imported.
+// refuse the deck.
 PassOutcome read_face_pressures(ImportRun& run, const std::vector<const Keyword*>& dload_blocks,
                                 std::vector<FacePressure>& face_pressures) {
     const AbaqusDeck& deck = run.deck;
@@ -129,12 +129,15 @@ PassOutcome read_face_pressures(ImportRun& run, const std::vector<const Keyword*
                 face_pressures.push_back(load);
                 continue;
             }
+            // Gravity, body forces and the like change the answer and have no place in
+            // the files: the deck is refused, as for "*Dsload".
             const std::string what = std::string(type.empty() ? data_line : type);
-            const std::string warning = warning_line(
-                deck, *block, text_printf("%s in Zeile %zu wird nicht uebernommen", what.c_str(), deck.line_number(i)),
-                text_printf("%s in line %zu is not imported", what.c_str(), deck.line_number(i)));
-            run.warnings.push_back(warning);
-            run.report(warning + "\n");
+            return run.fail(
+                import_error_surface_loads,
+                text_printf(german() ? "Zeile %zu: Lastart %s von *Dload wird nicht unterstuetzt, nur P1 "
+                                       "bis P6.\n"
+                                     : "Line %zu: load type %s of *Dload is not supported, only P1 to P6.\n",
+                            deck.line_number(i), what.c_str()));
         }
     }
     return PassOutcome::success();

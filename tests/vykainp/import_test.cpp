@@ -314,14 +314,14 @@ TEST(ErrorTable, TruncatedDecksEndWithAnErrorLine) {
 
 TEST(ErrorTable, UnknownKeywordsArePassedOverAndNamedInTheLanguageOfTheDimensionFile) {
     DeckParts parts;
-    parts.material += "*Plastic\n250., 0.\n*Frobnicate, level=3\nwhatever, 1\n";
+    parts.material += "*Conductivity\n50.\n*Frobnicate, level=3\nwhatever, 1\n";
     struct Case {
         const char* language;  // nullptr: no dimension file
         std::vector<std::string> warnings;
     };
-    const std::vector<std::string> german = {"Warnung: vyk.inp, Zeile 18: *Plastic wird nicht uebernommen",
+    const std::vector<std::string> german = {"Warnung: vyk.inp, Zeile 18: *Conductivity wird nicht uebernommen",
                                              "Warnung: vyk.inp, Zeile 20: *Frobnicate wird nicht uebernommen"};
-    const std::vector<std::string> english = {"Warning: vyk.inp, line 18: *Plastic is not imported",
+    const std::vector<std::string> english = {"Warning: vyk.inp, line 18: *Conductivity is not imported",
                                               "Warning: vyk.inp, line 20: *Frobnicate is not imported"};
     // Without a language word the program speaks English, as every program of the suite does.
     for (const Case& c : {Case{nullptr, english}, Case{"GERMAN", german}, Case{"ENGLISH", english}}) {
@@ -741,19 +741,23 @@ TEST(Materials, ElementOutsideEverySectionIsRefused) {
     EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
 }
 
-// Model data the structure files cannot hold is named, line by line, and the rest
-// is imported.
+// Model data the structure files cannot hold and that leave the answer as it is
+// (a material orientation of an isotropic material, a heat conductivity, a film
+// condition in a static step) is named, line by line, and the rest is imported.
 TEST(SkippedKeywords, EveryDataKeywordIsNamedWithItsLine) {
     DeckParts parts;
-    parts.assembly =
-        "*Nset, nset=A, instance=P-1\n 2,\n"
-        "*Equation\n2\n2, 1, 1., 3, 1., -1.\n*Tie, name=T\nA, B\n*MPC\nBEAM, 2, 3\n";
-    parts.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n*Cload\nA, 2, -1.\n**\n";
+    parts.assembly = "*Nset, nset=A, instance=P-1\n 2,\n*Orientation, name=O\n1., 0., 0., 0., 1., 0.\n";
+    parts.material += "*Conductivity\n50.\n";
+    parts.step = "*Film\nP-1.1, F1, 20., 5.\n*Cload\nA, 2, -1.\n**\n";
     std::string deck = parts.deck();
     deck.replace(deck.find("*Instance, name=P-1, part=P\n"), 28, "*Instance, name=P-1, part=P\n10., 0., 0.\n");
+    const auto line_of = [&deck](const std::string& keyword) {
+        return static_cast<int>(std::count(deck.begin(), deck.begin() + deck.find(keyword + "\n") + 1, '\n') + 1);
+    };
     // The instance's translation is carried: it is no warning.
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"*Equation", 17}, {"*Tie", 20}, {"*MPC", 22}, {"*Dload", 31}};
+    const std::vector<std::pair<std::string, int>> expected = {{"*Orientation", line_of("*Orientation, name=O")},
+                                                               {"*Conductivity", line_of("*Conductivity")},
+                                                               {"*Film", line_of("*Film")}};
     for (const auto& [language, line_word] :
          {std::pair<const char*, const char*>{"GERMAN", "Zeile "}, {"ENGLISH", "line "}}) {
         ImportResult result = import_deck(deck, language);
@@ -941,26 +945,61 @@ TEST(FacePressures, DloadOnSetsAndElementsIsImportedAsDsload) {
         << refused.log;
 }
 
-// A load the files cannot hold (gravity) is named with its line, and the run ends
-// "with warnings", in either language: never "correctly" over a model without it.
-TEST(FacePressures, ADroppedLoadEndsTheRunWithWarnings) {
-    for (const auto& [language, warning, closing] :
-         {std::tuple<const char*, const char*, const char*>{"GERMAN",
-                                                            "Warnung: vyk.inp, Zeile 21: *Dload GRAV in Zeile 22 "
-                                                            "wird nicht uebernommen",
-                                                            "vykainp mit Warnungen beendet!"},
-          {"ENGLISH", "Warning: vyk.inp, line 21: *Dload GRAV in line 22 is not imported",
-           "vykainp finished with warnings!"}}) {
+// A load the files cannot hold (gravity) changes the answer: the deck is refused
+// naming its line, in either language, and no file is written.
+TEST(FacePressures, ALoadTheFilesCannotHoldRefusesTheDeck) {
+    for (const auto& [language, refusal] :
+         {std::pair<const char*, const char*>{
+              "GERMAN", "Zeile 22: Lastart GRAV von *Dload wird nicht unterstuetzt, nur P1 bis P6."},
+          {"ENGLISH", "Line 22: load type GRAV of *Dload is not supported, only P1 to P6."}}) {
         DeckParts parts;
         parts.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n1, P1, 3.\n**\n";
         const ImportResult result = import_deck(parts.deck(), language);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_FALSE(result.has_error_line()) << result.log;
-        EXPECT_EQ(vykainp::import_warning_lines(result.log), std::vector<std::string>{warning});
-        EXPECT_EQ(last_line(result.log), closing);
-        EXPECT_EQ(last_line(result.console), closing);
-        EXPECT_EQ(result.surface, "1\n1 3.000000 2 1 3\n");
+        EXPECT_TRUE(result.status != 0 || result.has_error_line()) << result.log;
+        EXPECT_NE(result.log.find(refusal), std::string::npos) << result.log;
+        EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
     }
+}
+
+// A keyword that changes the answer and that the files cannot hold refuses the deck
+// at its line; one that changes nothing is named and the deck comes in.
+TEST(FacePressures, AKeywordThatChangesTheAnswerRefusesTheDeck) {
+    const struct {
+        const char* name;
+        std::string model;     // behind the elements
+        std::string material;  // behind the elasticity
+        std::string step;
+        const char* refused;  // the keyword refused, or nullptr
+    } rows[] = {
+        {"an equation", "*Equation\n2\n2, 1, 1., 3, 1, -1.\n", "", "", "*Equation changes the answer"},
+        {"a temperature", "", "", "*Temperature\nP-1.1, 100.\n", "*Temperature changes the answer"},
+        {"a plastic law", "", "*Plastic\n250., 0.\n", "", "*Plastic changes the answer"},
+        {"a coupling",
+         "*Nset, nset=N\n1\n*Surface, name=S, type=node\nN\n*Coupling, constraint name=C, ref node=4, surface=S\n"
+         "*Kinematic\n",
+         "", "", "*Coupling changes the answer"},
+        {"an output request", "", "", "*Node print\nU\n", nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        DeckParts parts;
+        parts.elements += r.model;
+        parts.material += r.material;
+        parts.step = r.step + "**\n";
+        const ImportResult result = import_deck(parts.deck(), "ENGLISH");
+        if (r.refused == nullptr) {
+            EXPECT_FALSE(result.has_error_line()) << result.log;
+            continue;
+        }
+        EXPECT_TRUE(result.status != 0 || result.has_error_line()) << result.log;
+        EXPECT_NE(result.log.find(r.refused), std::string::npos) << result.log;
+        EXPECT_EQ(result.files.count("vyki1.txt"), 0u);
+    }
+}
+
+// A pressure the files cannot place is named with its line, and the run ends "with
+// warnings": never "correctly" over a model without it.
+TEST(FacePressures, APressureLeftOutEndsTheRunWithWarnings) {
     // A pressure on an element left out (a shell beside the solid) is left out with it.
     DeckParts shell;
     shell.nodes += "5, 1., 1., 0.\n";
@@ -973,14 +1012,6 @@ TEST(FacePressures, ADroppedLoadEndsTheRunWithWarnings) {
         << left_out.log;
     EXPECT_EQ(left_out.files.count("vyki5.txt"), 0u);
     EXPECT_EQ(last_line(left_out.log), "vykainp finished with warnings!");
-    // Without any surface load the run ends after the constraints, with the same line.
-    DeckParts gravity;
-    gravity.step = "*Dload\n1, GRAV, 9.81, 0., 0., -1.\n**\n";
-    const ImportResult result = import_deck(gravity.deck(), "GERMAN");
-    EXPECT_FALSE(result.has_error_line()) << result.log;
-    EXPECT_EQ(result.files.count("vyki5.txt"), 0u);
-    EXPECT_EQ(last_line(result.log), "vykainp mit Warnungen beendet!");
-    EXPECT_EQ(result.console.find("ordnungsgemaess"), std::string::npos) << result.console;
 }
 
 // --- what the step makes of its conditions ----------------------------------------
@@ -1385,7 +1416,7 @@ TEST(DeckName, EveryMessageNamesTheFileTheUserChose) {
     DeckParts warned;
     warned.nodes = node_lines(8);
     warned.elements = "*Element, type=C3D8R\n1, 1, 2, 3, 4, 5, 6, 7, 8\n";
-    warned.material += "*Plastic\n250., 0.\n";
+    warned.material += "*Conductivity\n50.\n";
     warned.assembly = "*Nset, nset=A, instance=P-1\n 2,\n";
     warned.step = "*Boundary\nA, 1, 6\n*Cload\nA, 2, -1.\n**\n";
     DeckParts no_material;
@@ -1410,7 +1441,7 @@ TEST(DeckName, EveryMessageNamesTheFileTheUserChose) {
           "### Fehler beim Auslesen der Knoten, bitte " + name + " ueberpruefen\n"}},
         {"warnings",
          warned_deck.c_str(),
-         {"Warnung: " + name + ", Zeile 24: *Plastic wird nicht uebernommen\n",
+         {"Warnung: " + name + ", Zeile 24: *Conductivity wird nicht uebernommen\n",
           "Warnung: " + name + ", Zeile 12: *Element type=C3D8R: der Solver des Projekts rechnet",
           "Warnung: " + name + ", Zeile 30: *Boundary an den Freiheitsgraden 4 bis 6 wird nicht uebernommen",
           "Warnung: " + name + ": Knoten 2 ist am Freiheitsgrad 2 gehalten"}},
