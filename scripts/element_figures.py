@@ -51,7 +51,8 @@ def main():
     t = [(0, 0, 0), (1, 0, 0), (0.35, 1, 0), (0.4, 0.35, 1)]
     tet_edges = [(1, 2), (2, 3), (3, 1), (1, 4), (2, 4), (3, 4)]
     svg("tetrahedron4", t, tet_edges)
-    tpairs = [(1, 2), (2, 3), (3, 1), (1, 4), (2, 4), (3, 4)]
+    # Mid-side nodes 5 to 10: the base edges, then 2-4, 3-4 and 1-4.
+    tpairs = [(1, 2), (2, 3), (3, 1), (2, 4), (3, 4), (1, 4)]
     svg("tetrahedron10", t + [mid(t[a - 1], t[b - 1]) for a, b in tpairs], tet_edges)
     svg("line2", [(0, 0, 0.5), (1.2, 0, 0.8)], [(1, 2)])
     q = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)]

@@ -217,6 +217,37 @@ TEST(ConsoleProgramsTable, NamesEveryOptionTheProgramsHelpGives) {
     }
 }
 
+// The library of elements in both languages puts each mid-side node of the 10-node
+// tetrahedron on the edge the program's own element puts it: a file written as the
+// library says must hold the element the solver computes.
+TEST(ElementLibrary, NamesTheEdgesOfTheTetrahedronsMidSideNodesAsTheProgramTakesThem) {
+    std::set<std::vector<int>> program;  // mid-side node, then its corners, all from 1
+    for (const ElementFace& f : element_faces(element_type::tetrahedron10))
+        if (f.edge)
+            program.insert(
+                {f.nodes[2] + 1, std::min(f.nodes[0], f.nodes[1]) + 1, std::max(f.nodes[0], f.nodes[1]) + 1});
+    ASSERT_EQ(program.size(), 6u);
+    const struct {
+        const char* file;
+        const char* opening;
+    } libraries[] = {{"/docs/engl/element_library.md", "The 10-node tetrahedron adds"},
+                     {"/docs/de/elementbibliothek.md", "Der 10-Knoten-Tetraeder fügt"}};
+    const std::regex node(R"re((\d+) \((?:between |zwischen )?(\d)(?: and | und |–)(\d)\))re");
+    for (const auto& l : libraries) {
+        const std::string text = flowing_text(sources + l.file);
+        const std::size_t from = text.find(l.opening);
+        ASSERT_NE(from, std::string::npos) << l.file;
+        const std::string sentence = text.substr(from, text.find('.', from) - from);
+        std::set<std::vector<int>> said;
+        for (auto it = std::sregex_iterator(sentence.begin(), sentence.end(), node); it != std::sregex_iterator();
+             ++it) {
+            const int a = std::stoi((*it)[2]), b = std::stoi((*it)[3]);
+            said.insert({std::stoi((*it)[1]), std::min(a, b), std::max(a, b)});
+        }
+        EXPECT_EQ(said, program) << l.file << ": " << sentence;
+    }
+}
+
 bool solids_only(const StructureFile& structure) {
     for (int type : structure.element_type)
         if (type != element_type::hexahedron8 && type != element_type::hexahedron20 &&
