@@ -261,8 +261,10 @@ bool Converter::build_nodes() {
         const std::size_t e = selected_at(i);
         for (std::uint32_t k = m_.element_start[e]; k < m_.element_start[e + 1]; ++k) {
             if (!mark(m_.element_nodes[k])) {
-                return fail("Element " + std::to_string(m_.element_id[e]) + ": Knoten / node " +
-                            std::to_string(m_.element_nodes[k]) + " fehlt / is not defined");
+                const std::string element = std::to_string(m_.element_id[e]);
+                const std::string node = std::to_string(m_.element_nodes[k]);
+                return fail("Element " + element + ": Knoten " + node + " fehlt / element " + element + ": node " +
+                            node + " is not defined");
             }
         }
     }

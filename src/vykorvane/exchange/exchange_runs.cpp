@@ -418,8 +418,10 @@ ExchangeOutcome convert_vykg_file(const std::string& file, bool cosmos, int kind
     if (status == platform::program_cancelled) return cancelled("vykg", &kept);
     platform::copy_file(work_file(file_name::vykg_log), project_file(file_name::vykg_log));
     const int counted = count_vykg_elements(kind, cosmos);
-    bool log_found = false;
-    std::string why = converter_log_error(work_file(file_name::vykg_log), log_found);
+    // vykg writes its refusal in both languages; the window says it in its own.
+    std::string vykg_log;
+    const bool log_found = read_whole_file(work_file(file_name::vykg_log), vykg_log);
+    std::string why = log_found ? vykg_log_refusal(vykg_log, is_german()) : "";
     if (status == platform::program_not_started || counted != 0 || status != 0 || !why.empty() ||
         !platform::file_exists(work_file(file_name::structure))) {
         log_message(1, 4400);

@@ -301,6 +301,49 @@ std::vector<std::string> vykg_log_warnings(const std::string& log_text, bool ger
     return warnings;
 }
 
+namespace {
+
+// One bilingual line of vykg, "german / english", in one language. A half may leave
+// to the other what both share: the file a line begins with ("vykg.nas nicht lesbar /
+// cannot be read"), or the reason after a colon ("nicht schreibbar / cannot be
+// written: ..."); each language gets it back.
+std::string in_one_language(const std::string& line, bool german) {
+    const std::size_t split = line.find(" / ");
+    if (split == std::string::npos) return line;
+    std::string de = line.substr(0, split);
+    std::string en = line.substr(split + 3);
+    const std::string subject = de.substr(0, de.find(' '));
+    if (subject.find('.') != std::string::npos && subject.find(':') == std::string::npos &&
+        en.find(subject) == std::string::npos)
+        en = subject + " " + en;
+    const std::size_t colon = en.find(": ");
+    if (colon != std::string::npos && de.find(':') == std::string::npos) de += en.substr(colon);
+    return german ? de : en;
+}
+
+}  // namespace
+
+std::string vykg_log_refusal(const std::string& log_text, bool german) {
+    const std::vector<std::string> lines = lines_with_breaks(log_text);
+    const auto without_marks = [](const std::string& raw) {
+        std::string kept;
+        for (char c : raw)
+            if (c != '#') kept += c;
+        return trimmed_line(kept);
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("###") == std::string::npos) continue;
+        std::string said = in_one_language(without_marks(lines[i]), german);
+        // A line that names a place (a card, a node) before a colon is followed by
+        // what became of the file.
+        if (lines[i].find(':') != std::string::npos && i + 1 < lines.size() &&
+            lines[i + 1].find("###") != std::string::npos)
+            said += "; " + in_one_language(without_marks(lines[i + 1]), german);
+        return said;
+    }
+    return "";
+}
+
 std::vector<std::string> vykans_refusal_lines(const std::string& console_text) {
     std::vector<std::string> errors;
     std::string last;

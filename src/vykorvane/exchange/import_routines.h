@@ -80,6 +80,11 @@ std::vector<std::string> converter_warning_lines(const std::string& text);
 // half stands for both.
 std::vector<std::string> vykg_log_warnings(const std::string& log_text, bool german);
 
+// Why vykg refused a file, in one language: its log's first "###" line (and the
+// "###" line after it when the first holds a colon), without the marks; "" when the
+// log holds none.
+std::string vykg_log_refusal(const std::string& log_text, bool german);
+
 // Why vykans refused a file, from its console text: its lines that speak of an error
 // ("Data error: ...", "File error: ...", "... aborted because of errors ..."), or
 // without one its last line that is no warning; empty when it printed nothing.

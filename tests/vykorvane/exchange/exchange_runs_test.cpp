@@ -282,7 +282,7 @@ TEST_F(ExchangeRuns, VykgImportsNeedElementsOfTheChosenKindInTheLog) {
          "vykg endete mit Status 3"},
         {"hash_line", false, 0,
          "echo model > vyki1.txt; printf '120 Tetraeder entdeckt\\n### CTETRA 7: Knoten 9 fehlt\\n' > vykg.log\n",
-         false, " CTETRA 7: Knoten 9 fehlt"},
+         false, "CTETRA 7: Knoten 9 fehlt"},
     };
     for (const auto& r : rows) {
         stale({"vyki1.txt", "vyki2.txt", "vykg.log"});

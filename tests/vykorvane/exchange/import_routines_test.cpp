@@ -404,6 +404,35 @@ TEST(ConverterTexts, VykgLogWarningsInTheWindowsLanguage) {
     EXPECT_TRUE(vykg_log_warnings("vykg: COSMOS -tetra\n8 Knoten / nodes\n", false).empty());
 }
 
+// Why vykg refused a file, in the window's language alone: a half that leaves the
+// file's name or the reason after a colon to the other gets it back.
+TEST(ConverterTexts, VykgRefusalInTheWindowsLanguage) {
+    const struct {
+        const char* log;
+        const char* german;
+        const char* english;
+    } rows[] = {
+        {"vykg: NASTRAN -tetra\n### vykg.nas endet vor ENDDATA, abgeschnitten / cut short before ENDDATA ###\n",
+         "vykg.nas endet vor ENDDATA, abgeschnitten", "vykg.nas cut short before ENDDATA"},
+        {"### Element 1: Knoten 9 fehlt / element 1: node 9 is not defined ###\n"
+         "### NASTRAN-Datei nicht importiert / NASTRAN file not imported ###\n",
+         "Element 1: Knoten 9 fehlt; NASTRAN-Datei nicht importiert",
+         "element 1: node 9 is not defined; NASTRAN file not imported"},
+        {"### vykg.log nicht schreibbar / cannot be written: No space left on device ###\n",
+         "vykg.log nicht schreibbar: No space left on device", "vykg.log cannot be written: No space left on device"},
+        {"### Keine COSMOS-Karte gefunden / no COSMOS card found ###\n", "Keine COSMOS-Karte gefunden",
+         "no COSMOS card found"},
+        {"### Druck 1.5 auf Element 3: Flaeche nicht gefunden / pressure 1.5 on element 3: face not found ###\n",
+         "Druck 1.5 auf Element 3: Flaeche nicht gefunden", "pressure 1.5 on element 3: face not found"},
+        {"### CTETRA 7: Knoten 9 fehlt\n", "CTETRA 7: Knoten 9 fehlt", "CTETRA 7: Knoten 9 fehlt"},
+        {"12 Knoten / nodes\n", "", ""},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(vykg_log_refusal(r.log, true), r.german) << r.log;
+        EXPECT_EQ(vykg_log_refusal(r.log, false), r.english) << r.log;
+    }
+}
+
 // The materials a deck and the files it includes define, with the name and the
 // elasticity of each; a block without isotropic elasticity gives none.
 TEST_F(ImportRoutines, TheMaterialsOfAnAbaqusDeck) {

@@ -677,6 +677,43 @@ TEST_F(ExchangeDialogs, ACutNastranDeckGetsABoxThatSaysWhatTheStatusBarSays) {
     EXPECT_FALSE(fs::exists(project + "/vyki1.txt"));
 }
 
+// The real vykg refuses an element on a grid point the deck lacks: the box and the
+// status bar say why in the window's language alone.
+TEST_F(ExchangeDialogs, ARefusedNastranDeckIsSaidInTheWindowsLanguage) {
+    setup.vykg = VYK_VYKG_EXE;
+    set_exchange_setup(setup);
+    const std::string file = chosen("missing.nas",
+                                    "BEGIN BULK\n"
+                                    "GRID    1               0.      0.      0.\n"
+                                    "GRID    2               1.      0.      0.\n"
+                                    "GRID    3               0.      1.      0.\n"
+                                    "CTETRA  1       1       1       2       3       9\n"
+                                    "PSOLID  1       1\n"
+                                    "MAT1    1       210000.         0.3\n"
+                                    "ENDDATA\n");
+    const struct {
+        int language;
+        const char* said;
+        const char* other;
+    } rows[] = {{language_english, "element 1: node 9 is not defined", "fehlt"},
+                {language_german, "Element 1: Knoten 9 fehlt", "not defined"}};
+    for (const auto& r : rows) {
+        g_language = r.language;
+        std::vector<std::string> box;
+        {
+            ScriptedAnswers answers({choose_file(file, 0), keep_box(box), respond(GTK_RESPONSE_CANCEL)});
+            activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
+            EXPECT_EQ(answers.answered(), 3u);
+        }
+        EXPECT_TRUE(contains_text(box, r.said)) << ::testing::PrintToString(box);
+        EXPECT_FALSE(contains_text(box, r.other)) << ::testing::PrintToString(box);
+        const auto said = std::find_if(g_shell.status.begin(), g_shell.status.end(),
+                                       [&](const std::string& s) { return s.find(r.said) != std::string::npos; });
+        EXPECT_NE(said, g_shell.status.end()) << r.language;
+        EXPECT_EQ(g_structure_loaded, flag_off);
+    }
+}
+
 TEST_F(ExchangeDialogs, NastranImportConvertsTheGroupPressuresOfThisImportOnly) {
     // An 8-node plate element of type 20 with a pressure in its material-set line.
     // The tenth header value 1 says the set lines carry values behind the section.
