@@ -41,6 +41,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -735,13 +736,25 @@ ExchangeOutcome import_input_file(const std::string& file, int kind, bool mesh) 
     }
     if (kind == 2 || kind == 4) {
         const char* name = kind == 2 ? file_name::constraints : file_name::surface_loads;
-        const std::string problem = convert_single_case_file(file, work_file(name), kind == 4);
-        if (!problem.empty()) return failure(problem);
+        // The conditions are held against the project's structure when it has one.
+        std::optional<StructureFile> structure;
+        if (platform::file_exists(project_file(file_name::structure))) {
+            ReadResult<StructureFile> read = read_structure_file(project_file(file_name::structure));
+            if (!read)
+                return failure(in_language("Die Struktur ist nicht lesbar: ", "The structure cannot be read: ") +
+                               read.error().text());
+            structure = std::move(read.value());
+        }
+        const LoadCaseImport imported =
+            import_load_case_file(file, work_file(name), kind == 4, structure ? &*structure : nullptr);
+        if (!imported.problem.empty()) return failure(imported.problem);
         if (const platform::CommandStatus copied = platform::copy_file(work_file(name), project_file(name));
             !copied.ok())
             return failure(not_copied(name, copied));
         outcome.ok = true;
-        outcome.status = std::string(name) + in_language(" importiert", " imported");
+        outcome.status = file + in_language(" als ", " imported as ") + name + in_language(" importiert", "");
+        if (imported.cases > 0)
+            outcome.status += in_language(" (Lastfaelle: ", " (load cases: ") + std::to_string(imported.cases) + ")";
         return outcome;
     }
     if (kind == 3) {

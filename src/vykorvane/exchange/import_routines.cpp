@@ -483,6 +483,130 @@ std::string convert_single_case_file(const std::string& source, const std::strin
     return block_copy_problem(copy_single_case_as_load_case(source, target, kind, name), source, target);
 }
 
+namespace {
+
+// A first line that names a load case after its count ("3 1 0 0 0 0 Lastfall_1",
+// "2 1 Lastfall_1") opens a file of load cases; a bare count opens a single case.
+bool opens_load_cases(const std::string& text) {
+    const std::string first = text.substr(0, text.find('\n'));
+    const std::vector<std::string> words = split_words(first);
+    int count = 0, load_case = 0;
+    return words.size() >= 2 && parse_int32(words[0], count) && parse_int32(words[1], load_case);
+}
+
+// The line of the file (from 1) that holds line k (from 0) of block b.
+long file_line(const Constraints& c, std::size_t b, std::size_t k) {
+    long line = 1;
+    for (std::size_t i = 0; i < b; ++i) line += 1 + static_cast<long>(c.blocks[i].lines.size());
+    return line + 1 + static_cast<long>(k);
+}
+
+// Why the constraints of `target` (a copy of `source`) do not fit `structure`: a node
+// it does not hold, or a degree of freedom its node does not carry; "" when they fit.
+std::string constraints_misfit(const std::string& source, const std::string& target, const StructureFile& structure,
+                               long& cases) {
+    const ReadResult<Constraints> read = read_constraints(target);
+    if (!read) {
+        FormatError error = read.error();
+        error.file = source;
+        return error.text();
+    }
+    cases = static_cast<long>(read->blocks.size());
+    const long nodes = static_cast<long>(structure.node_total());
+    for (std::size_t b = 0; b < read->blocks.size(); ++b) {
+        for (std::size_t k = 0; k < read->blocks[b].lines.size(); ++k) {
+            const ConstraintLine& l = read->blocks[b].lines[k];
+            const std::string where =
+                source + in_language(", Zeile ", ", line ") + std::to_string(file_line(*read, b, k));
+            if (l.node > nodes)
+                return where + in_language(": Knoten ", ": node ") + std::to_string(l.node) +
+                    in_language(" gibt es in der Struktur nicht (", " is not in the structure (") +
+                    std::to_string(nodes) + in_language(" Knoten)", " nodes)");
+            const int dofs = structure.node_dofs[static_cast<std::size_t>(l.node - 1)];
+            if (l.dof > dofs)
+                return where + in_language(": Knoten ", ": node ") + std::to_string(l.node) +
+                    in_language(" hat keinen Freiheitsgrad ", " has no degree of freedom ") + std::to_string(l.dof) +
+                    " (" + std::to_string(dofs) + ")";
+        }
+    }
+    return "";
+}
+
+// The same for surface loads: each row's element and nodes must be the structure's.
+std::string surface_loads_misfit(const std::string& source, const std::string& target, const StructureFile& structure,
+                                 long& cases) {
+    SurfaceLoadModel model;
+    model.element_count = static_cast<long>(structure.element_total());
+    model.node_count = static_cast<long>(structure.node_total());
+    model.element_type = [&](long e) { return structure.element_type[static_cast<std::size_t>(e - 1)]; };
+    model.element_nodes = [&](long e) {
+        return &structure
+                    .connectivity[static_cast<std::size_t>(structure.element_start[static_cast<std::size_t>(e - 1)])];
+    };
+    const ReadResult<SurfaceLoads> read = read_surface_loads(target, model);
+    if (!read) {
+        FormatError error = read.error();
+        error.file = source;
+        return error.text();
+    }
+    cases = static_cast<long>(read->blocks.size());
+    return "";
+}
+
+}  // namespace
+
+LoadCaseImport import_load_case_file(const std::string& source, const std::string& target, bool surface_loads,
+                                     const StructureFile* structure) {
+    LoadCaseImport result;
+    std::string text;
+    if (!read_whole_file(source, text)) {
+        result.problem = source + in_language(" kann nicht gelesen werden", " cannot be read");
+        return result;
+    }
+    if (opens_load_cases(text)) {
+        // The project's own layout: every load case as it stands, names and all.
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        if (!write_file_atomically(target, text)) {
+            result.problem = target + in_language(" kann nicht geschrieben werden", " cannot be written") + " (" +
+                error_reason(errno) + ")";
+            return result;
+        }
+    } else {
+        result.problem = convert_single_case_file(source, target, surface_loads);
+        if (!result.problem.empty()) return result;
+    }
+    result.cases = 1;
+    if (structure) {
+        result.problem = surface_loads ? surface_loads_misfit(source, target, *structure, result.cases)
+                                       : constraints_misfit(source, target, *structure, result.cases);
+    } else if (surface_loads) {
+        // Without the structure the rows cannot be read; the headers can.
+        result.cases = 0;
+        const std::vector<std::string> lines = lines_with_breaks(text);
+        for (std::size_t i = 0; i < lines.size();) {
+            long count = 0;
+            if (leading_integers(lines[i], &count, 1) != 1) {
+                ++i;
+                continue;
+            }
+            ++result.cases;
+            i += 1 + static_cast<std::size_t>(std::max(count, 0L));
+        }
+    } else {
+        // No structure to hold the nodes against: the file must still read.
+        const ReadResult<Constraints> read = read_constraints(target);
+        if (read) {
+            result.cases = static_cast<long>(read->blocks.size());
+        } else {
+            FormatError error = read.error();
+            error.file = source;
+            result.problem = error.text();
+        }
+    }
+    if (!result.problem.empty()) platform::delete_file(target);
+    return result;
+}
+
 std::string read_solver_parameter_line(const std::string& source, SolverParameters& parameters) {
     const ReadResult<SolverParameters> read = read_solver_parameters(source);
     if (!read && read.error().line == 0) return source + in_language(" kann nicht gelesen werden", " cannot be read");

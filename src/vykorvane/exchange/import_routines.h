@@ -8,6 +8,7 @@
 #include "platform/file_commands.h"
 
 #include "formats/solver_parameters_file.h"
+#include "formats/structure_file.h"
 #include "vykorvane/material/imported_materials.h"
 
 #include <string>
@@ -132,6 +133,19 @@ std::string shorten_mapped_mesher_input(const std::string& source, const std::st
 // lines. "" when written, else why not (a first line without a count of 0 or more,
 // fewer lines than the count); nothing is written then.
 std::string convert_single_case_file(const std::string& source, const std::string& target, bool surface_loads);
+
+// A constraints (or surface-load) file the user chose, as the project's file
+// `target`: a file of load cases keeps every one of them as it stands, a single-case
+// file becomes load case 1 (convert_single_case_file). With the project's structure,
+// a file is refused that names a node the structure does not hold or a degree of
+// freedom its node does not carry (or, for surface loads, an element or face it does
+// not have); the refusal names `source` and the line. Nothing stays at `target` then.
+struct LoadCaseImport {
+    std::string problem;  // "" when written
+    long cases = 0;       // the load cases written
+};
+LoadCaseImport import_load_case_file(const std::string& source, const std::string& target, bool surface_loads,
+                                     const StructureFile* structure);
 
 // The first line of a solver-parameter file as integration order, flag and stress
 // criterion: "" when it holds three integers, else why not.

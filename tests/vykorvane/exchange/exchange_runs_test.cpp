@@ -586,7 +586,8 @@ TEST_F(ExchangeRuns, SingleInputFilesWriteNothingWhenTheyAreBroken) {
     EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "1 1 0 0 0 0 Loadcase_1\n3 1 2 0.0\n");
     EXPECT_FALSE(import_input_file(chosen("p.txt", "2 zero 1\n"), 3, false).ok);
     EXPECT_FALSE(in_project("vyki3.txt"));
-    EXPECT_EQ(import_input_file(chosen("s.txt", "0\n"), 4, false).status, "vyki5.txt imported");
+    const std::string single = chosen("s.txt", "0\n");
+    EXPECT_EQ(import_input_file(single, 4, false).status, single + " imported as vyki5.txt (load cases: 1)");
     EXPECT_EQ(read_text_file(project + "/vyki5.txt"), "0 1 Loadcase_1\n");
 
     // A superstructure without meshing keeps the structure part; with meshing vykn

@@ -248,6 +248,61 @@ TEST_F(ImportRoutines, SingleCaseFilesBecomeLoadCaseFiles) {
     }
 }
 
+// A constraints or surface-load file of load cases comes in with every case as it
+// stands; one that names what the structure lacks is refused by file and line, and
+// nothing is written.
+TEST_F(ImportRoutines, LoadCaseFilesComeWholeAndMustFitTheStructure) {
+    // Two 8-node hexahedra side by side: nodes 1 to 8 and 5 to 12; node 12 carries
+    // two degrees of freedom only.
+    StructureFile bricks;
+    for (int n = 1; n <= 12; ++n) bricks.add_node(n, n == 12 ? 2 : 3, n, 0, 0);
+    const std::int32_t first[8] = {1, 2, 3, 4, 5, 6, 7, 8}, second[8] = {5, 6, 7, 8, 9, 10, 11, 12};
+    bricks.add_element(1, 1, first, 8);
+    bricks.add_element(2, 1, second, 8);
+    const std::string two_cases = "2 1 0 0 0 0 Hold\n1 1 2 0.0\n1 2 2 0.0\n1 2 0 0 0 0 Pull\n11 3 1 -5.0\n";
+    const struct {
+        const char* name;
+        bool surface_loads;
+        bool with_structure;
+        std::string input;
+        std::string output;  // "" refused
+        long cases;
+        const char* reason;  // what the refusal says after the file's name
+    } rows[] = {
+        {"constraints_two_cases", false, true, two_cases, two_cases, 2, ""},
+        {"constraints_without_structure", false, false, two_cases, two_cases, 2, ""},
+        {"constraints_single_case", false, true, "1\n3 1 2 0.0\n", "1 1 0 0 0 0 Loadcase_1\n3 1 2 0.0\n", 1, ""},
+        {"constraints_last_line_without_break", false, true, "1 1 0 0 0 0 A\n3 1 2 0.0", "1 1 0 0 0 0 A\n3 1 2 0.0\n",
+         1, ""},
+        {"node_beyond_the_structure", false, true, "1 1 0 0 0 0 A\n3 1 2 0.0\n1 2 0 0 0 0 B\n13 1 1 2.0\n", "", 0,
+         ", line 4: node 13 is not in the structure (12 nodes)"},
+        {"single_case_node_beyond", false, true, "2\n3 1 2 0.0\n40 2 2 0.0\n", "", 0,
+         ", line 3: node 40 is not in the structure (12 nodes)"},
+        {"dof_the_node_lacks", false, true, "1 1 0 0 0 0 A\n12 3 2 0.0\n", "", 0,
+         ", line 2: node 12 has no degree of freedom 3 (2)"},
+        {"surface_loads_two_cases", true, true, "1 1 A\n2 1.5 0.0 0.0 9 10 11 12\n0 2 B\n",
+         "1 1 A\n2 1.5 0.0 0.0 9 10 11 12\n0 2 B\n", 2, ""},
+        {"surface_loads_without_structure", true, false, "1 1 A\n2 1.5 0.0 0.0 9 10 11 12\n0 2 B\n",
+         "1 1 A\n2 1.5 0.0 0.0 9 10 11 12\n0 2 B\n", 2, ""},
+        {"surface_load_on_no_element", true, true, "1 1 A\n3 1.5 0.0 0.0 9 10 11 12\n", "", 0, ":2: "},
+    };
+    for (const auto& r : rows) {
+        fs::remove(work + "/out.txt");
+        const std::string source = work + "/in.txt";
+        write_text_file(source, r.input);
+        const LoadCaseImport got =
+            import_load_case_file(source, work + "/out.txt", r.surface_loads, r.with_structure ? &bricks : nullptr);
+        if (r.output.empty()) {
+            EXPECT_EQ(got.problem.rfind(source + r.reason, 0), 0u) << r.name << ": " << got.problem;
+            EXPECT_FALSE(fs::exists(work + "/out.txt")) << r.name;
+        } else {
+            EXPECT_EQ(got.problem, "") << r.name;
+            EXPECT_EQ(read_text_file(work + "/out.txt"), r.output) << r.name;
+            EXPECT_EQ(got.cases, r.cases) << r.name;
+        }
+    }
+}
+
 TEST_F(ImportRoutines, ASolverLineNeedsThreeIntegers) {
     const struct {
         const char* line;

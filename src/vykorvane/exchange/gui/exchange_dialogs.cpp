@@ -148,7 +148,43 @@ KindDialog new_kind_dialog(const std::string& title, const std::string& label, G
     return d;
 }
 
+// The chooser's location entry when it is shown (typed into, or opened by Ctrl+L).
+GtkWidget* shown_location_entry(GtkWidget* root) {
+    if (GTK_IS_ENTRY(root)) return gtk_widget_get_visible(root) ? root : nullptr;
+    if (!GTK_IS_CONTAINER(root)) return nullptr;
+    GtkWidget* found = nullptr;
+    // The entry is one of the chooser's internal children, which forall reaches.
+    gtk_container_forall(
+        GTK_CONTAINER(root),
+        [](GtkWidget* child, gpointer data) {
+            auto* f = static_cast<GtkWidget**>(data);
+            if (!*f && gtk_widget_get_visible(child)) *f = shown_location_entry(child);
+        },
+        &found);
+    return found;
+}
+
 std::string chosen_file(GtkWidget* chooser) {
+    // An open chooser answers by where the keyboard focus last was: a path typed into
+    // its entry gives way to the row selected in its list once the list of kinds had
+    // the focus. The entry holds the later of both (a click on a row writes the row's
+    // name into it), so when it is shown its text names the file.
+    if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) == GTK_FILE_CHOOSER_ACTION_OPEN) {
+        if (GtkWidget* entry = shown_location_entry(chooser)) {
+            std::string typed = gtk_entry_get_text(GTK_ENTRY(entry));
+            if (!typed.empty()) {
+                if (typed.compare(0, 2, "~/") == 0) {
+                    typed = std::string(g_get_home_dir()) + typed.substr(1);
+                } else if (typed.front() != '/') {
+                    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+                    typed = std::string(folder ? folder : "") + "/" + typed;
+                    g_free(folder);
+                }
+                // A folder typed there is no file: the chooser is offered again.
+                return g_file_test(typed.c_str(), G_FILE_TEST_IS_DIR) ? std::string() : typed;
+            }
+        }
+    }
     gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
     if (!name) return {};
     std::string file = name;

@@ -859,7 +859,7 @@ TEST_F(ExchangeDialogs, VykFilesFromThePanel) {
         EXPECT_EQ(answers.titles(), std::vector<std::string>{"Vyk-input file"});
     }
     EXPECT_EQ(read_text_file(project + "/vyki2.txt"), "1 1 0 0 0 0 Loadcase_1\n3 1 2 0.0\n");
-    EXPECT_EQ(g_shell.status.back(), "vyki2.txt imported");
+    EXPECT_EQ(g_shell.status.back(), constraints + " imported as vyki2.txt (load cases: 1)");
 
     // A broken file writes nothing and says why.
     const std::string broken = chosen("bad2.txt", "5\n3 1 2 0.0\n");
@@ -878,6 +878,52 @@ TEST_F(ExchangeDialogs, VykFilesFromThePanel) {
     }
     EXPECT_EQ(g_structure_loaded, flag_on);
     EXPECT_EQ(read_text_file(project + "/vyki1.txt"), cube_structure);
+}
+
+// A user who selects the project's own "vyki1.txt" in the chooser's list, then types
+// the path of a constraints file, picks its kind and clicks OK imports the typed file,
+// with every load case it holds; a file that names a node the structure lacks is
+// refused by name and line, and the project keeps its constraints.
+TEST_F(ExchangeDialogs, VykConstraintsComeWholeFromTheFileTypedAfterARowWasSelected) {
+    load_cube();
+    const auto typed_over_selected_row = [&](const std::string& path) -> DialogAnswer {
+        return [this, path](GtkDialog* dialog) -> gint {
+            GtkWidget* chooser = find_widget(GTK_WIDGET(dialog), GTK_TYPE_FILE_CHOOSER_WIDGET);
+            set_chooser_folder(chooser, project);
+            gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), (project + "/vyki1.txt").c_str());
+            EXPECT_TRUE(wait_for_chosen(chooser, project + "/vyki1.txt", 30000, "the chooser to select vyki1.txt", 5));
+            // Typing a "/" in the list opens the location entry with it; the rest follows.
+            GtkWidget* inner = find_widget(chooser, g_type_from_name("GtkFileChooserDefault"));
+            EXPECT_NE(inner, nullptr);
+            if (inner) g_signal_emit_by_name(inner, "location-popup", path.c_str());
+            process_events();
+            GtkWidget* kinds = widgets_of(GTK_WIDGET(dialog), GTK_TYPE_COMBO_BOX).back();
+            gtk_widget_grab_focus(kinds);
+            gtk_combo_box_set_active(GTK_COMBO_BOX(kinds), 2);
+            // The click on OK takes the focus to the button.
+            gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(dialog, GTK_RESPONSE_OK));
+            process_events();
+            return GTK_RESPONSE_OK;
+        };
+    };
+    const std::string two_cases = "2 1 0 0 0 0 Hold\n7 1 2 0.0\n7 2 2 0.0\n1 2 0 0 0 0 Pull\n1 3 1 -5.0\n";
+    const std::string file = chosen("cases2.txt", two_cases);
+    {
+        ScriptedAnswers answers({typed_over_selected_row(file)});
+        on_menu_import_input_file(nullptr, nullptr);
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+    EXPECT_EQ(read_text_file(project + "/vyki2.txt"), two_cases);
+    ASSERT_FALSE(g_shell.status.empty());
+    EXPECT_EQ(g_shell.status.back(), file + " imported as vyki2.txt (load cases: 2)");
+
+    const std::string beyond = chosen("beyond2.txt", "1 1 0 0 0 0 Hold\n7 1 2 0.0\n1 1 0 0 0 0 Pull\n9 3 1 -5.0\n");
+    {
+        ScriptedAnswers answers({typed_over_selected_row(beyond)});
+        on_menu_import_input_file(nullptr, nullptr);
+    }
+    EXPECT_EQ(read_text_file(project + "/vyki2.txt"), two_cases);
+    EXPECT_EQ(g_shell.status.back(), beyond + ", line 4: node 9 is not in the structure (8 nodes)");
 }
 
 TEST_F(ExchangeDialogs, DxfImportAndExportThroughTheMenu) {
