@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a built tree and prints one table of every figure they hold
-# to a target: the benchmark, the figure, its value, the target and "met" or "missed".
+# to a target: the benchmark program, the figure's name as the program prints it (two
+# programs may both print "surface_view"), what it is, its value, the target and "met"
+# or "missed".
 # Each benchmark times the median of five runs itself. The quick ones run by default;
 # --all adds the slow ones (the million-element frames and drags, the meshers at more than a million
 # tetrahedra, the solver run, the DXF import of a million hexahedra, the scaling of the imports that were
@@ -19,7 +21,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --all) all=1; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) chosen+=("$1"); shift ;;
   esac
 done
@@ -80,7 +82,7 @@ for entry in "${run_list[@]}"; do
   path="$build/bench/$program"
   if [ ! -x "$path" ]; then
     echo "== $name: not built ($path)"
-    rows+=("$name|-|-|-|not built")
+    rows+=("$name|-|-|-|-|not built")
     failed=1
     continue
   fi
@@ -99,23 +101,23 @@ for entry in "${run_list[@]}"; do
   found=0
   while IFS= read -r line; do
     if [[ "$line" =~ ^(.*):\ (.*)\ ([^ ]+)\ \(target\ at\ most\ ([^ ]+)\)\ (met|missed)$ ]]; then
-      rows+=("${BASH_REMATCH[1]}|${BASH_REMATCH[2]}|${BASH_REMATCH[3]}|${BASH_REMATCH[4]}|${BASH_REMATCH[5]}")
+      rows+=("$name|${BASH_REMATCH[1]}|${BASH_REMATCH[2]}|${BASH_REMATCH[3]}|${BASH_REMATCH[4]}|${BASH_REMATCH[5]}")
       found=1
     fi
   done <"$logs/$name.out"
   if [ "$status" != 0 ]; then
     failed=1
-    [ "$found" = 0 ] && rows+=("$name|-|-|-|failed (status $status)")
+    [ "$found" = 0 ] && rows+=("$name|-|-|-|-|failed (status $status)")
   elif [ "$found" = 0 ]; then
-    rows+=("$name|-|-|-|no target printed")
+    rows+=("$name|-|-|-|-|no target printed")
   fi
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-printf '%-44s %-8s %9s %9s  %s\n' "benchmark" "figure" "value" "target" "verdict"
+printf '%-18s %-44s %-16s %9s %9s  %s\n' "benchmark" "figure" "what" "value" "target" "verdict"
 for row in "${rows[@]}"; do
-  IFS='|' read -r name figure value target verdict <<<"$row"
-  printf '%-44s %-8s %9s %9s  %s\n' "$name" "$figure" "$value" "<= $target" "$verdict"
+  IFS='|' read -r name figure what value target verdict <<<"$row"
+  printf '%-18s %-44s %-16s %9s %9s  %s\n' "$name" "$figure" "$what" "$value" "<= $target" "$verdict"
   [ "$verdict" = met ] || failed=1
 done
 exit $failed

@@ -5,11 +5,13 @@
 // model arrays to the finished first frame. Against it, the time a fresh process
 // takes to read and parse the same file into memory (the formats reader into its
 // arrays). Prints the medians of five runs of each, their ratio (target at most 3)
-// and of each view the peak resident memory up to the first frame (target at most
-// 300 MB) and the resident memory once the main loop has idled for a second after it,
-// when the room made for the next frames is in (target at most 1.35 times what was
-// resident at the first frame). Run it under xvfb-run -s "-screen 0 1600x1200x24"; an
-// optional argument sets the grid's side.
+// and of each view its memory once the program has settled: the peak resident memory
+// up to the end of a second of the main loop idle after the first frame, when the room
+// made for the next frames is in (target at most 300 MB; the peak at the first frame
+// alone is printed beside it and held to nothing, since the program goes on taking
+// memory after it), and the resident memory at that second over what was resident at
+// the first frame (target at most 1.35). Run it under xvfb-run -s "-screen 0
+// 1600x1200x24"; an optional argument sets the grid's side.
 #define GL_GLEXT_PROTOTYPES 1
 #include "formats/structure_file.h"
 #include "platform/file_commands.h"
@@ -79,11 +81,11 @@ bool open_window() {
 // The seconds of one run in this process and of its reading part (the structure file
 // into the model arrays, for a view), negative seconds when it fails; the resident
 // memory at its end (the first frame) and its peak up to then, and for a view the
-// resident memory after a second of the main loop idle.
+// resident memory after a second of the main loop idle and the peak up to then.
 struct Times {
     double seconds = -1;
     double reading = 0;
-    double resident_mb = 0, peak_mb = 0, settled_mb = 0;
+    double resident_mb = 0, peak_mb = 0, settled_mb = 0, settled_peak_mb = 0;
 };
 
 // A figure of /proc/self/status in MB ("VmRSS", "VmHWM"), 0 when missing.
@@ -136,6 +138,7 @@ Times run_once(Run run) {
     g_timeout_add(1000, quit_main_loop, nullptr);
     gtk_main();
     times.settled_mb = status_mb("VmRSS");
+    times.settled_peak_mb = status_mb("VmHWM");
     return times;
 }
 
@@ -160,7 +163,7 @@ int main(int argc, char** argv) {
     write_hexahedron_grid_file("vyki1.txt", cells);
 
     const Run runs[] = {Run::parse, Run::default_view, Run::surface_view};
-    std::vector<double> seconds[3], readings[3], peaks[3], residents[3], settled_mb[3], settled[3];
+    std::vector<double> seconds[3], readings[3], peaks[3], residents[3], settled_mb[3], settled_peaks[3], settled[3];
     bool failed = false;
     // The three runs in turns, so that each sees the same load of the machine.
     for (int round = 0; round < 5 && !failed; ++round)
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
             peaks[k].push_back(times.peak_mb);
             residents[k].push_back(times.resident_mb);
             settled_mb[k].push_back(times.settled_mb);
+            settled_peaks[k].push_back(times.settled_peak_mb);
             // The settled memory of a run over what it held at its own first frame.
             settled[k].push_back(times.resident_mb > 0 ? times.settled_mb / times.resident_mb : 0);
         }
@@ -187,12 +191,12 @@ int main(int argc, char** argv) {
                 static_cast<long>(cells) * cells * cells, parse * 1000, median(peaks[0]));
     for (int k = 1; k < 3; ++k) {
         std::printf(
-            "%s: load and first frame %.0f ms (the structure file into the model arrays %.0f ms), peak %.0f MB, "
-            "resident at the first frame %.0f MB, a second later %.0f MB (medians of five)\n",
+            "%s: load and first frame %.0f ms (the structure file into the model arrays %.0f ms); at the first "
+            "frame peak %.0f MB, resident %.0f MB; a second later resident %.0f MB, peak %.0f MB (medians of five)\n",
             names[k], median(seconds[k]) * 1000, median(readings[k]) * 1000, median(peaks[k]), median(residents[k]),
-            median(settled_mb[k]));
+            median(settled_mb[k]), median(settled_peaks[k]));
         bench::ratio_at_most(names[k], median(seconds[k]) / parse, 3.0);
-        bench::at_most(names[k], "peak MB", median(peaks[k]), 300.0);
+        bench::at_most(names[k], "settled peak MB", median(settled_peaks[k]), 300.0);
         bench::at_most(std::string(names[k]) + "_settled_over_first_frame", "ratio", median(settled[k]), 1.35);
     }
     return bench::exit_status();
