@@ -3,8 +3,9 @@
 // folder of the structure file. Its floor is a fresh process that writes the same bytes
 // into a new file of that folder by a plain loop of reads from the drawing and writes
 // (this program started again as "--copy FROM TO"): both start anew and read a file
-// before they write. Prints, as medians of five, the export's time over the floor's
-// (target at most 4) and the export's time per element. Optional arguments: the grid's
+// before they write. Prints, as medians of five, the export's processor time (user and
+// system) over the floor's (target at most 4; the wall times beside it measure the
+// machine's load as much as the export) and the export's time per element. Optional arguments: the grid's
 // side (63 and 40 give about 1/4 and 1/16 of the model, whose time per element must not
 // be larger), and another vykx to time (an earlier build). The files are written to the
 // temporary folder and removed at the end.
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     if (bench::run_fresh_process(self, copy_args, work, log).status != 0) return give_up("the copy failed");
     // Five rounds of both in turns, so that both see the same load of the machine; each
     // writes a new file (the export through its temporary file), none replaces one.
-    std::vector<double> exports, writes;
+    std::vector<double> exports, writes, export_cpus, write_cpus;
     for (int round = 0; round < 5; ++round) {
         fs::remove(copy);
         const bench::ProcessRun copied = bench::run_fresh_process(self, copy_args, work, log);
@@ -105,16 +106,20 @@ int main(int argc, char** argv) {
             return give_up("an export failed or wrote another drawing");
         writes.push_back(copied.milliseconds);
         exports.push_back(run.milliseconds);
+        write_cpus.push_back(copied.cpu_milliseconds);
+        export_cpus.push_back(run.cpu_milliseconds);
     }
     fs::remove_all(work);
     const double export_ms = bench::median(exports), write_ms = bench::median(writes);
+    const double export_cpu_ms = bench::median(export_cpus), write_cpu_ms = bench::median(write_cpus);
     const long elements = static_cast<long>(cells) * cells * cells;
     std::printf("dxf_export: %ld hexahedra, drawing %.0f MB\n", elements,
                 static_cast<double>(size) / (1024.0 * 1024.0));
     std::printf(
-        "dxf_export: export %.2f s, %.3f us per element; copy of the drawing by a read and write loop %.2f s "
-        "(fresh processes, medians of five)\n",
-        export_ms / 1000, 1000 * export_ms / static_cast<double>(elements), write_ms / 1000);
-    bench::ratio_at_most("dxf_export_over_write", export_ms / write_ms, 4.0);
+        "dxf_export: export %.2f s, processor %.2f s, %.3f us of processor time per element; copy of the drawing "
+        "by a read and write loop %.2f s, processor %.2f s (fresh processes, medians of five)\n",
+        export_ms / 1000, export_cpu_ms / 1000, 1000 * export_cpu_ms / static_cast<double>(elements), write_ms / 1000,
+        write_cpu_ms / 1000);
+    bench::ratio_at_most("dxf_export_over_write", write_cpu_ms > 0 ? export_cpu_ms / write_cpu_ms : 1e9, 4.0);
     return bench::exit_status();
 }

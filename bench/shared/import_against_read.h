@@ -1,7 +1,11 @@
 // What the converter benchmarks share: a fresh process of the program under test, timed
 // with its largest resident set, held against the floor of every import, a fresh process
 // that only reads the same input line by line (the benchmark started again as
-// "<benchmark> --read-lines FILE").
+// "<benchmark> --read-lines FILE"). The ratios are held in processor time (user and
+// system, the kernel's zeroing of fresh pages included): on a machine that other programs
+// load, a run's wall time is mostly how long it waited for a core, which measures the
+// machine, while the work a run computes costs the same processor time however busy the
+// machine is. The wall times are printed beside them.
 #pragma once
 
 #include <fcntl.h>
@@ -92,8 +96,10 @@ T median(std::vector<T> values) {
 }
 
 struct ImportAgainstRead {
-    double import_ms = 0, read_ms = 0, peak_mb = 0;  // medians of five
+    double import_ms = 0, read_ms = 0, peak_mb = 0;  // medians of five, wall time
+    double import_cpu_ms = 0, read_cpu_ms = 0;       // medians of five, processor time
     int import_status = -1, read_status = -1;        // of the last runs
+    double cpu_ratio() const { return read_cpu_ms > 0 ? import_cpu_ms / read_cpu_ms : 1e9; }
     bool ok() const { return import_status == 0 && read_status == 0; }
 };
 
@@ -109,7 +115,7 @@ inline ImportAgainstRead time_import_against_line_read(const std::string& progra
     ImportAgainstRead result;
     result.read_status = run_fresh_process(self, read_args, folder, read_log).status;
     result.import_status = run_fresh_process(program, args, folder, import_log).status;
-    std::vector<double> reads, imports, peaks;
+    std::vector<double> reads, imports, read_cpus, import_cpus, peaks;
     for (int round = 0; round < 5; ++round) {
         const ProcessRun read = run_fresh_process(self, read_args, folder, read_log);
         const ProcessRun import = run_fresh_process(program, args, folder, import_log);
@@ -117,10 +123,14 @@ inline ImportAgainstRead time_import_against_line_read(const std::string& progra
         if (import.status != 0) result.import_status = import.status;
         reads.push_back(read.milliseconds);
         imports.push_back(import.milliseconds);
+        read_cpus.push_back(read.cpu_milliseconds);
+        import_cpus.push_back(import.cpu_milliseconds);
         peaks.push_back(import.peak_mb);
     }
     result.read_ms = median(reads);
     result.import_ms = median(imports);
+    result.read_cpu_ms = median(read_cpus);
+    result.import_cpu_ms = median(import_cpus);
     result.peak_mb = median(peaks);
     return result;
 }

@@ -1,6 +1,8 @@
 // Converts an ASCII STL of 1,000,000 facets into the geometry file "vyki1_stl.txt"
 // (read, check, orient, write) and compares it with a plain line read of the same
-// file: the median of five runs of each and their ratio, target at most 3.0. The
+// file: the median of five runs of each and their ratio in processor time (user and
+// system, of every thread of this process), target at most 3.0; on a machine that other
+// programs load, the wall time printed beside it is mostly the wait for a core. The
 // files live in a temporary folder that is removed at the end.
 #include <algorithm>
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "formats/stl_file.h"
@@ -50,17 +53,30 @@ void write_stl(const fs::path& path) {
     out << "endsolid sheet\n";
 }
 
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The processor time of this process (all its threads, user and system), in seconds.
+double processor_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-double median_of_five(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) times.push_back(seconds(work));
-    std::sort(times.begin(), times.end());
-    return times[2];
+struct Seconds {
+    double wall = 0, processor = 0;
+};
+
+// The medians of five runs of `work`, on the clock and in processor time.
+Seconds median_of_five(const std::function<void()>& work) {
+    std::vector<double> walls, processors;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const double processor_start = processor_seconds();
+        work();
+        processors.push_back(processor_seconds() - processor_start);
+        walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(processors.begin(), processors.end());
+    return {walls[2], processors[2]};
 }
 
 }  // namespace
@@ -71,14 +87,14 @@ int main() {
     const fs::path stl = folder / "sheet.stl";
     write_stl(stl);
     long lines = 0;
-    const double plain = median_of_five([&] {
+    const Seconds plain = median_of_five([&] {
         std::ifstream in(stl);
         std::string line;
         lines = 0;
         while (std::getline(in, line)) ++lines;
     });
     long facets = 0;
-    const double import = median_of_five([&] {
+    const Seconds import = median_of_five([&] {
         const ReadResult<long> converted = convert_ascii_stl_file(stl.string(), (folder / "vyki1_stl.txt").string());
         if (!converted) {
             std::fprintf(stderr, "%s\n", converted.error().text().c_str());
@@ -87,9 +103,10 @@ int main() {
         facets = *converted;
     });
     std::printf("STL of %ld facets (%ld lines, %.0f MB)\n", facets, lines, fs::file_size(stl) / 1e6);
-    std::printf("plain line read: %.3f s (median of five)\n", plain);
-    std::printf("STL import into vyki1_stl.txt: %.3f s (median of five)\n", import);
-    bench::ratio_at_most("stl_import", import / plain, 3.0);
+    std::printf("plain line read: %.3f s, processor %.3f s (medians of five)\n", plain.wall, plain.processor);
+    std::printf("STL import into vyki1_stl.txt: %.3f s, processor %.3f s (medians of five)\n", import.wall,
+                import.processor);
+    bench::ratio_at_most("stl_import", plain.processor > 0 ? import.processor / plain.processor : 1e9, 3.0);
     fs::remove_all(folder);
     return bench::exit_status();
 }

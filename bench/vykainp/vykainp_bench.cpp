@@ -1,5 +1,5 @@
 // Imports generated ABAQUS decks with the vykainp program, each run a fresh process,
-// and prints medians of five runs with their ratios:
+// and prints medians of five runs with their ratios in processor time:
 //  1. A deck of more than a million four-node tetrahedra (a fixed face, a concentrated
 //     load and a pressure on a face) against a fresh process that reads the same deck
 //     line by line (this program started again with --read-lines). Target at most 4.0.
@@ -100,10 +100,11 @@ int main(int argc, char** argv) {
     const bench::ImportAgainstRead times =
         bench::time_import_against_line_read(VYKAINP_PROGRAM, {}, folder, folder / "vyk.inp");
     const bool complete = times.ok() && fs::exists(folder / "vyki5.txt");
-    std::printf("import (fresh vykainp process): %.0f ms, exit status %d%s\n", times.import_ms, times.import_status,
-                complete ? ", all three files written" : ", INCOMPLETE");
-    std::printf("line-by-line read (fresh process): %.0f ms (medians of five)\n", times.read_ms);
-    bench::ratio_at_most("vykainp_import_over_read", times.import_ms / times.read_ms, 4.0);
+    std::printf("import (fresh vykainp process): %.0f ms, processor %.0f ms, exit status %d%s\n", times.import_ms,
+                times.import_cpu_ms, times.import_status, complete ? ", all three files written" : ", INCOMPLETE");
+    std::printf("line-by-line read (fresh process): %.0f ms, processor %.0f ms (medians of five)\n", times.read_ms,
+                times.read_cpu_ms);
+    bench::ratio_at_most("vykainp_import_over_read", times.cpu_ratio(), 4.0);
 
     // *Boundary: a line per node against one node set.
     const fs::path lines_folder = folder / "lines", set_folder = folder / "set";
@@ -114,18 +115,23 @@ int main(int argc, char** argv) {
     write_abaqus_slab_deck(lines_folder / "vyk.inp", 400, 200, SlabBoundary::line_per_node);
     write_abaqus_slab_deck(set_folder / "vyk.inp", 400, 200, SlabBoundary::one_set);
     int lines_status = run_import(lines_folder).status, set_status = run_import(set_folder).status;
-    std::vector<double> per_line, per_set;
+    std::vector<double> per_line, per_set, cpu_per_line, cpu_per_set;
     for (int round = 0; round < 5; ++round) {
         const bench::ProcessRun line_run = run_import(lines_folder), set_run = run_import(set_folder);
         if (line_run.status != 0) lines_status = line_run.status;
         if (set_run.status != 0) set_status = set_run.status;
         per_line.push_back(line_run.milliseconds);
         per_set.push_back(set_run.milliseconds);
+        cpu_per_line.push_back(line_run.cpu_milliseconds);
+        cpu_per_set.push_back(set_run.cpu_milliseconds);
     }
     const double line_ms = bench::median(per_line), set_ms = bench::median(per_set);
-    std::printf("*Boundary, 160,000 node lines: %.0f ms (exit status %d); one node set: %.0f ms (exit status %d)\n",
-                line_ms, lines_status, set_ms, set_status);
-    bench::ratio_at_most("vykainp_node_lines_over_node_set", line_ms / set_ms, 2.0);
+    const double line_cpu_ms = bench::median(cpu_per_line), set_cpu_ms = bench::median(cpu_per_set);
+    std::printf(
+        "*Boundary, 160,000 node lines: %.0f ms, processor %.0f ms (exit status %d); one node set: %.0f ms, processor "
+        "%.0f ms (exit status %d)\n",
+        line_ms, line_cpu_ms, lines_status, set_ms, set_cpu_ms, set_status);
+    bench::ratio_at_most("vykainp_node_lines_over_node_set", set_cpu_ms > 0 ? line_cpu_ms / set_cpu_ms : 1e9, 2.0);
     fs::remove_all(folder);
     return complete && lines_status == 0 && set_status == 0 ? bench::exit_status() : 1;
 }

@@ -2,7 +2,8 @@
 // (element type 92, a fixed face, a force and face pressures) with the vykans
 // program, each run a fresh process, and prints medians of five runs:
 //  1. the import against a fresh process that reads the same file line by line
-//     (this program started again with --read-lines). Target at most 4.0.
+//     (this program started again with --read-lines), in processor time. Target at
+//     most 4.0.
 //  2. the import's peak memory (its largest resident set) against the arrays of the
 //     structure it writes (per node a number, degrees of freedom and three
 //     coordinates, per element a number, a type, a start and its four nodes: 32
@@ -51,12 +52,13 @@ int main(int argc, char** argv) {
     const bool complete = times.ok() && fs::exists(folder / "vyki1.txt") && fs::exists(folder / "vyki5.txt");
     const double peak_bytes = 1024.0 * 1024.0 * times.peak_mb;
     const double arrays = 32.0 * static_cast<double>(nodes) + 28.0 * static_cast<double>(elements);
-    std::printf("import (fresh vykans process): %.0f ms, exit status %d%s\n", times.import_ms, times.import_status,
-                complete ? ", all files written" : ", INCOMPLETE");
-    std::printf("line-by-line read (fresh process): %.0f ms (medians of five)\n", times.read_ms);
+    std::printf("import (fresh vykans process): %.0f ms, processor %.0f ms, exit status %d%s\n", times.import_ms,
+                times.import_cpu_ms, times.import_status, complete ? ", all files written" : ", INCOMPLETE");
+    std::printf("line-by-line read (fresh process): %.0f ms, processor %.0f ms (medians of five)\n", times.read_ms,
+                times.read_cpu_ms);
     std::printf("peak memory of the import: %.1f MB; the structure's arrays: %.1f MB\n", peak_bytes / 1e6,
                 arrays / 1e6);
-    bench::ratio_at_most("vykans_import_over_read", times.import_ms / times.read_ms, 4.0);
+    bench::ratio_at_most("vykans_import_over_read", times.cpu_ratio(), 4.0);
     bench::ratio_at_most("vykans_memory_over_arrays", peak_bytes / arrays, 2.0);
     fs::remove_all(folder);
     return complete ? bench::exit_status() : 1;

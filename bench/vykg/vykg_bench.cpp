@@ -2,7 +2,7 @@
 // clamped face, a force and pressures on the bottom faces) with the vykg program, a
 // fresh process each run, against a fresh process that reads the same file line by
 // line (this program started again with --read-lines). Prints the medians of five
-// runs and their ratio; the target is at most 4.0.
+// runs and their ratio in processor time; the target is at most 4.0.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +31,11 @@ int main(int argc, char** argv) {
     const bench::ImportAgainstRead times =
         bench::time_import_against_line_read(VYKG_PROGRAM, {"-nas", "-tetra"}, folder, folder / "vykg.nas");
     const bool complete = times.ok() && fs::exists(folder / "vyki1.txt") && fs::exists(folder / "vyki5.txt");
-    std::printf("vykg -nas -tetra (fresh process): %.0f ms, exit status %d%s\n", times.import_ms, times.import_status,
-                complete ? ", all four files written" : ", INCOMPLETE");
-    std::printf("line-by-line read (fresh process): %.0f ms (medians of five)\n", times.read_ms);
-    bench::ratio_at_most("vykg_convert_over_read", times.import_ms / times.read_ms, 4.0);
+    std::printf("vykg -nas -tetra (fresh process): %.0f ms, processor %.0f ms, exit status %d%s\n", times.import_ms,
+                times.import_cpu_ms, times.import_status, complete ? ", all four files written" : ", INCOMPLETE");
+    std::printf("line-by-line read (fresh process): %.0f ms, processor %.0f ms (medians of five)\n", times.read_ms,
+                times.read_cpu_ms);
+    bench::ratio_at_most("vykg_convert_over_read", times.cpu_ratio(), 4.0);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     return complete ? bench::exit_status() : 1;
