@@ -40,6 +40,7 @@ known=(
   "scaling|scaling/scaling_bench|1|0|"
   "scene_pass|scene_pass/scene_pass_bench|0|1|"
   "load_first_frame|load_first_frame/load_first_frame_bench|0|1|"
+  "start_dialog|start_dialog/start_dialog_bench|0|1|"
   "mesh_first_frame|mesh_first_frame/mesh_first_frame_bench|0|1|"
   "frame_pass|frame_pass/frame_pass_bench|1|1|"
   "vykr_conversion|vykr_conversion/vykr_conversion_bench|1|0|"
