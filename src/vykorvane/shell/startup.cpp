@@ -21,6 +21,7 @@
 #include "vykorvane/view/projection.h"
 
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 #include <cstdio>
 
@@ -39,6 +40,11 @@ void ensure_toolkit(int* argc, char*** argv) {
 }  // namespace
 
 int run_vykorvane(int argc, char** argv) {
+    // The toolkit's font map reads the font configuration and caches on a thread of its
+    // own, and the first text laid out waits for it: made here, that reading runs while
+    // the settings are read and the GL driver loads, instead of holding up the start
+    // dialog after them (for seconds when the font caches no longer match the fonts).
+    pango_cairo_font_map_get_default();
     // Two programs on one program folder would overwrite each other's log, working
     // copies and results: the second one stops before it touches any of them. The
     // language is not read yet, so the box speaks both.
