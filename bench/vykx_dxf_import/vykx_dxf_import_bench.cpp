@@ -1,8 +1,8 @@
 // vykx imports the drawing of 1,000,000 hexahedra (a 100 x 100 x 100 grid of nodes a
 // third apart, so that most coordinates take 17 digits, exported once by vykx itself:
 // some 900 MB of DXF) into the structure file. Prints, as medians of five fresh
-// processes each, the import's time over the time a fresh process takes to read the
-// same drawing line by line (target at most 10), and the import's peak resident memory
+// processes each, the import's processor time over that of a fresh process that reads
+// the same drawing line by line (target at most 10), and the import's peak resident memory
 // over the bytes of the structure's arrays it builds (target at most 2).
 // The same drawing with every vertex rounded to 12 digits, as another CAD system
 // writes it (each vertex a little off its point, so that each looks for the nearest
@@ -147,10 +147,11 @@ int main(int argc, char** argv) {
     std::printf("vykx_dxf_import: %zu nodes, %zu hexahedra, drawing %.0f MB, structure arrays %.0f MB\n", node_total,
                 element_total, drawing_mb, array_mb);
     std::printf(
-        "vykx_dxf_import: import %.2f s, peak %.0f MB; line-by-line read %.2f s (fresh processes, medians "
-        "of five)\n",
-        times.import_ms / 1000, times.peak_mb, times.read_ms / 1000);
-    bench::ratio_at_most("vykx_dxf_import_over_read", times.import_ms / times.read_ms, 10.0);
+        "vykx_dxf_import: import %.2f s, processor %.2f s, peak %.0f MB; line-by-line read %.2f s, processor "
+        "%.2f s (fresh processes, medians of five)\n",
+        times.import_ms / 1000, times.import_cpu_ms / 1000, times.peak_mb, times.read_ms / 1000,
+        times.read_cpu_ms / 1000);
+    bench::ratio_at_most("vykx_dxf_import_over_read", times.cpu_ratio(), 10.0);
     bench::at_most("vykx_dxf_import_memory_over_arrays", "ratio", times.peak_mb / array_mb, 2.0);
     const double exact_s = bench::median(exact_cpu) / 1000, rounded_s = bench::median(rounded_cpu) / 1000;
     std::printf(
