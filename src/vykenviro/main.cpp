@@ -3,7 +3,8 @@
 // yet, it writes the default file with WORKPATH at the given folder (by default the
 // installation's examples folder), so that New and Open begin there. The
 // free-vibration add-on that the installation ships is named in an ADDONS line, so
-// that its simulation type is offered. An existing file is left untouched.
+// that its simulation type is offered, and its language flag is the language of the
+// program folder's "vyk.dyn". An existing file is left untouched.
 //
 //   vykenviro [FOLDER]
 #include <cerrno>
@@ -69,8 +70,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vykenviro: no folder %s\n", argc == 2 ? argv[1] : "examples");
         return 1;
     }
-    EnvironmentFile file =
-        parse_environment_file(installation_environment_text(language_english), file_name::environment);
+    // The options dialog shows and saves the language of this line: it must be the one
+    // the installation runs in, or OK with nothing changed would switch the language.
+    EnvironmentFile file = parse_environment_file(installation_environment_text(language), file_name::environment);
     set_environment_key(file, "WORKPATH", folder);
     if (!save_environment_file(file_name::environment, file, file_name::environment_temporary)) {
         std::fprintf(stderr, "vykenviro: cannot write vykenviro.dyn: %s\n", error_reason(errno).c_str());

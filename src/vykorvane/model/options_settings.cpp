@@ -179,10 +179,10 @@ std::string cannot_write_message(const std::string& file) {
 
 GeneralOptions read_general_options() {
     GeneralOptions options;
-    const int language = int_flag("LANG ", 0);
-    options.language = language == language_german || language == language_english
-        ? language
-        : (g_language == language_german ? language_german : language_english);
+    // The language the program runs in, which "vyk.dyn" chose: a FLAG LANG line that
+    // says otherwise (an environment file written by hand or by an older installation)
+    // must not turn the language round on an OK with nothing changed.
+    options.language = g_language == language_german ? language_german : language_english;
     options.cpus = "1";
     read_environment_flag("FLAG", "CPU ", options.cpus);
     options.ooc_memory = "1000";

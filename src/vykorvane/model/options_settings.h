@@ -40,8 +40,8 @@ struct GeneralOptions {
     std::string ooc_memory;  // "Out-of-core-Speicher /MB" as typed
 };
 
-// The values of "vykenviro.dyn": FLAG LANG (the running language when the line is
-// missing or holds neither 1 nor 2), CPU ("1" when missing), OOC_MEM ("1000").
+// The running language (g_language, as "vyk.dyn" set it) and the values of
+// "vykenviro.dyn": CPU ("1" when missing), OOC_MEM ("1000").
 GeneralOptions read_general_options();
 
 // Sets g_language at once, writes FLAG LANG and the language word of "vyk.dyn", then

@@ -1,6 +1,7 @@
 // The options dialog built in this process under the virtual display, opened the
 // ways the program opens it and answered as a user would.
 #include "dialog_test_support.h"
+#include "platform/process.h"
 #include "temp_folder.h"
 #include "waits.h"
 #include "vykorvane/model/dimension_limits.h"
@@ -216,6 +217,69 @@ TEST_F(OptionsDialog, OkSavesAndShowsTheNoticeInTheNewLanguage) {
     EXPECT_EQ(value, "1");
     EXPECT_NE(read_text_file("vyk.dyn").find("--------\nGERMAN\n"), std::string::npos);
     EXPECT_EQ(g_shell.status, std::vector<std::string>{"Sprache: Deutsch"});
+}
+
+// A German installation set up as the run command sets it up (the shipped settings
+// files, "vyk.dyn" turned German, vykenviro run), or one whose environment file an
+// earlier vykenviro wrote in English: the General page shows the language the program
+// runs in, and OK with nothing changed keeps it and leaves "vyk.dyn" as it was.
+TEST_F(OptionsDialog, GermanInstallationStaysGermanThroughTheGeneralPage) {
+    const struct {
+        const char* name;
+        const char* language_flag;  // FLAG LANG of an environment file written before; nullptr: vykenviro's
+    } installations[] = {{"fresh", nullptr}, {"earlier English environment file", "2"}};
+    for (const auto& row : installations) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(installation.install_fresh(VYK_VYKENVIRO_EXE));
+        std::string dimensions = read_text_file("vyk.dyn");
+        const auto word = dimensions.find("\nENGLISH\n");
+        ASSERT_NE(word, std::string::npos);
+        dimensions.replace(word, 9, "\nGERMAN\n");
+        write_text_file("vyk.dyn", dimensions);
+        // The installation turned German before vykenviro writes its first environment file.
+        fs::remove("vykenviro.dyn");
+        platform::ProgramRun run;
+        run.program = installation.program() + "/vykenviro";
+        run.working_folder = installation.program();
+        run.output_file = installation.root() + "/vykenviro.out";
+        ASSERT_EQ(platform::run_program(run), 0) << read_text_file(run.output_file);
+        if (row.language_flag) {
+            // vykenviro leaves an existing file alone, so it is written again here.
+            std::string environment = read_text_file("vykenviro.dyn");
+            const auto flag = environment.find("FLAG   LANG           ");
+            ASSERT_NE(flag, std::string::npos);
+            environment.replace(flag + 23, 1, row.language_flag);
+            write_text_file("vykenviro.dyn", environment);
+        } else {
+            std::string value;
+            ASSERT_EQ(read_environment_flag("FLAG", "LANG ", value), 0);
+            EXPECT_EQ(value, "1");
+        }
+        // The start reads the language and the limits of "vyk.dyn".
+        close_program_log();
+        ASSERT_EQ(open_log_and_read_language(), 0);
+        ASSERT_EQ(g_language, language_german);
+        ASSERT_EQ(read_dimension_file(), 0);
+
+        std::string shown;
+        ScriptedAnswers answers({[&](GtkDialog*) {
+                                     GtkWidget* list = entry_beside(page_widget(0), "Sprache:  ");
+                                     gchar* text = list ? gtk_combo_box_get_active_text(GTK_COMBO_BOX(list)) : nullptr;
+                                     shown = text ? text : "";
+                                     g_free(text);
+                                     return GTK_RESPONSE_OK;
+                                 },
+                                 respond(GTK_RESPONSE_OK)});
+        show_options_dialog(options_general);
+        EXPECT_EQ(shown, "Deutsch");
+        ASSERT_EQ(answers.titles().size(), 2u);  // the dialog and the notice
+        EXPECT_EQ(answers.titles()[0], "Optionen");
+        EXPECT_EQ(g_language, language_german);
+        EXPECT_EQ(read_text_file("vyk.dyn"), dimensions);
+        std::string value;
+        ASSERT_EQ(read_environment_flag("FLAG", "LANG ", value), 0);
+        EXPECT_EQ(value, "1");
+    }
 }
 
 // Before the main window exists nothing shows a status bar: a refusal is shown in
