@@ -302,28 +302,4 @@ int load_free_mesh() {
     return 0;
 }
 
-int reload_stl_geometry_file() {
-    reset_structure_state();
-    g_geometry_loaded = flag_on;
-    int result = 0;
-    {
-        ReaderStream file(g_structure_file, project_file(file_name::stl_structure), "r", structure_input_bound());
-        if (!file.is_open()) {
-            log_message(0, 4220);
-            show_error_message(3050);
-            return 1;
-        }
-        result = read_structure_file();
-    }
-    if (result != 0)
-        show_structure_read_error(result, project_file(file_name::stl_structure));
-    else
-        g_view_draw_state = view_model_loaded;
-    g_node_label_first = 1;
-    g_node_label_last = g_node_count;
-    g_element_label_first = 1;
-    g_element_label_last = g_element_count;
-    g_geometry_loaded = flag_on;
-    g_structure_loaded = flag_off;
-    return 0;
-}
+int reload_stl_geometry_file() { return reload_geometry_file(); }

@@ -190,6 +190,15 @@ int load_project_structure() {
     const int result = reload_structure();
     if (result == structure_file_missing) {
         upgrade_project_files();
+        // Imported geometry that is not meshed yet is what the project shows, at its
+        // first opening as at any later one.
+        const std::string geometry = project_file(file_name::stl_structure);
+        if (platform::file_exists(geometry)) {
+            g_project_paths[path_stl_structure] = geometry;
+            g_view_rotation[0] = g_view_rotation[1] = g_view_rotation[2] = 0.0;
+            g_zoom_step = 1;
+            reload_geometry_file();
+        }
         ui.redraw_main_view();
         return 1;
     }

@@ -24,3 +24,9 @@ int reload_structure();
 // The box for a result of read_structure_file other than 0: a damaged file is named
 // by `path` with the line where it breaks.
 void show_structure_read_error(int result, const std::string& path);
+
+// Reads the project's geometry "vyki1_stl.txt" into the model in place of a
+// structure: drawn, but no finite-element structure (g_geometry_loaded on,
+// g_structure_loaded off). 0, or 1 when the file is missing (log 4220 and error box
+// 3050); a damaged file shows the reader's box.
+int reload_geometry_file();

@@ -574,6 +574,45 @@ TEST_F(ProjectDialogs, ClosedByTheFrameTheDialogGoesAndNothingChanges) {
     EXPECT_TRUE(file_names(folder).empty());
 }
 
+// A project of imported geometry not yet meshed (the geometry file of two facets of
+// the unit square, as the STL import writes it, and the STL beside it) opens showing
+// that geometry, whether it is the first project opened or follows another: the view
+// has a model to draw and its caption says geometry.
+TEST_F(ProjectDialogs, AGeometryProjectOpensShowingItsGeometry) {
+    const char* const geometry =
+        "3 8 2 24 1 0 0 0 0\n"
+        "1 3 0.333333 0.333333 -0.500000\n2 3 0.000000 0.000000 0.000000\n"
+        "3 3 1.000000 0.000000 0.000000\n4 3 0.000000 1.000000 0.000000\n"
+        "5 3 0.666667 0.666667 -0.500000\n6 3 1.000000 0.000000 0.000000\n"
+        "7 3 1.000000 1.000000 0.000000\n8 3 0.000000 1.000000 0.000000\n"
+        "1 17\n1 2 3 4\n2 17\n5 6 7 8\n1 2 206000 0.3 4 0\n";
+    for (const bool after_another : {false, true}) {
+        SCOPED_TRACE(after_another ? "after another project" : "first project");
+        g_view_draw_state = view_nothing_to_draw;
+        if (after_another) {
+            open_example();
+            on_menu_close_project(nullptr, nullptr);
+        }
+        const std::string folder = install.make_project(after_another ? "bracket_2" : "bracket");
+        write_text_file(folder + "/vyki1_stl.txt", geometry);
+        write_text_file(folder + "/vykGeocon.stl", "solid part\nendsolid part\n");
+        g_shell = ShellRecord{};
+        ScriptedAnswers answers({choose_folder(folder)});
+        on_menu_open_project(nullptr, nullptr);
+        EXPECT_EQ(answers.unexpected(), 0);
+        EXPECT_EQ(g_project_open, flag_on);
+        EXPECT_EQ(g_geometry_loaded, flag_on);
+        EXPECT_EQ(g_structure_loaded, flag_off);
+        EXPECT_EQ(g_node_count, 8);
+        EXPECT_EQ(g_element_count, 2);
+        EXPECT_EQ(g_view_draw_state, view_model_loaded);
+        EXPECT_GT(g_shell.redraws, 0);
+        EXPECT_TRUE(pushed(g_shell.status, "Project loaded"));
+        EXPECT_FALSE(fs::exists(folder + "/vyki1.txt"));
+        on_menu_close_project(nullptr, nullptr);
+    }
+}
+
 TEST_F(ProjectDialogs, CloseEndsTheProject) {
     const std::string folder = open_example();
     g_shell = ShellRecord{};
