@@ -23,12 +23,16 @@ vykaexp::ExportConsole program_console() {
 
 int main(int argc, char** argv) {
     // A word missing or one too many gets the converter's own line and status 1, which
-    // the scripts that start it test for. An option among the words (what no free word
-    // may be) goes to the frame, which answers "--help" and refuses the others.
+    // the scripts that start it test for; the line is a fault, so it goes to standard
+    // error. An option among the words (what no free word may be) goes to the frame,
+    // which answers "--help" and refuses the others.
     const std::vector<std::string> given(argv + 1, argv + argc);
     const console_frame::Words free_words{std::vector<std::vector<std::string>>(given.size()), 0};
-    if (given.size() != 1 && console_frame::words_fault(free_words, given, 0).empty())
-        return vykaexp::vykaexp_main(argc, argv, ".", program_console());
+    if (given.size() != 1 && console_frame::words_fault(free_words, given, 0).empty()) {
+        vykaexp::ExportConsole console = program_console();
+        console.out = stderr;
+        return vykaexp::vykaexp_main(argc, argv, ".", console);
+    }
 
     // One word, the keyword style; anything else is refused before a file is touched.
     static const console_frame::Words words{{{"1", "2"}}, 1};

@@ -96,10 +96,9 @@ PassOutcome run_surface_load_passes(ImportRun& run) {
 }
 
 int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
-    // A file that could not be opened has already said so; a deck that could not be
-    // read also gets the line of its code.
-    if (outcome.kind == PassOutcome::import_error || outcome.code != import_error_none)
-        run.log(import_error_log_line(outcome.code, run.deck.name()));
+    // A deck that could not be read gets the line of its code; a file that could not be
+    // opened or written has already said so, and none of its lines was read to blame.
+    if (outcome.kind == PassOutcome::import_error) run.log(import_error_log_line(outcome.code, run.deck.name()));
     run.print(said("vykainp mit Fehlern beendet! Bitte Logfile lesen!\n",
                    "vykainp finished with errors! Please read the log file!\n"));
     run.log(said("### vykainp mit Fehlern beendet!\n", "### vykainp finished with errors!\n"));

@@ -898,6 +898,7 @@ std::string transformed_conditions(const ImportRun& run) {
 PassOutcome read_abaqus_nodes(ImportRun& run) {
     if (!run.deck_loaded) {
         if (!run.deck.load(run.path(file_name::abaqus_deck))) {
+            const int error = errno;
             // A name that stands for no file (a FIFO, a device, a folder) is named as what
             // it is: there is nothing to check in it.
             const std::string path = run.path(file_name::abaqus_deck);
@@ -907,10 +908,16 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
                 run.log("### " + refused + "\n");
                 return PassOutcome::cannot_open(import_error_nodes);
             }
-            run.log(text_printf(german() ? "Datei %s kann nicht ge\303\266ffnet werden.            \n\n"
-                                           "Bitte \303\274berpr\303\274fen und Ixar            \nneu starten!"
-                                         : "File %s cannot be opened.            \n\nPlease check it and start again!",
+            run.log(text_printf(german()
+                                    ? "Datei %s kann nicht ge\303\266ffnet werden.            \n\n"
+                                      "Bitte \303\274berpr\303\274fen und Ixar            \nneu starten!\n"
+                                    : "File %s cannot be opened.            \n\nPlease check it and start again!\n",
                                 run.deck_name()));
+            // The cause on a line of its own, the one the caller shows: the deck was not
+            // read at all, so no line of it is blamed.
+            run.log(text_printf(
+                german() ? "### %s kann nicht ge\303\266ffnet werden: %s\n" : "### %s cannot be opened: %s\n",
+                run.deck_name(), error_reason(error).c_str()));
             return PassOutcome::cannot_open(import_error_nodes);
         }
         run.deck_loaded = true;

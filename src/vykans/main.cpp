@@ -28,15 +28,16 @@ int main(int argc, char** argv) {
     for (int k = 1; k < argc; ++k)
         help = help || std::string_view(argv[k]) == "--help" || std::string_view(argv[k]) == "-h";
     // Too few or too many arguments end with the program's own message and status 1,
-    // as the import that runs it expects, before any file is touched; standard error
-    // names the fault with the usage, as for every program of the suite. An option it
+    // as the import that runs it expects, before any file is touched. Both the word at
+    // fault with the usage, as every program of the suite names it, and the program's
+    // own message go to standard error: standard output carries no fault. An option it
     // does not know is refused by the frame.
     if (argc != 2 && !help) {
         const int language = dimension_file_language(file_name::dimensions);
         const std::string fault =
             console_frame::words_fault(words, std::vector<std::string>(argv + 1, argv + argc), language);
         std::fprintf(stderr, "vykans: %s\n%s", fault.c_str(), console_frame::usage_text(program, language).c_str());
-        return vykans::vykans_main(argc, argv);
+        return vykans::vykans_main(argc, argv, stderr);
     }
     return console_frame::run(program, argc, argv, ".", [&] { return vykans::vykans_main(argc, argv); });
 }

@@ -156,9 +156,10 @@ ProgramResult run_vykaexp_with_errors(const std::string& folder, const std::vect
     return run;
 }
 
-// A call with an argument missing or one too many prints the converter's one line
-// and ends with 1, whatever the words; an option among them goes to the refusal
-// below. The deck of an earlier run stays where it is, as every other file.
+// A call with an argument missing or one too many prints the converter's one line,
+// a fault, on standard error, and ends with 1, whatever the words; an option among
+// them goes to the refusal below. The deck of an earlier run stays where it is, as
+// every other file.
 TEST(ProgramArguments, AWrongCountEndsWithOneBeforeTheOldDeckIsTouched) {
     const std::vector<std::vector<std::string>> calls = {{}, {"1", "2"}, {"2", "2"}, {"3", "4"}, {"1", "1", "x"}};
     for (const auto& args : calls) {
@@ -169,8 +170,8 @@ TEST(ProgramArguments, AWrongCountEndsWithOneBeforeTheOldDeckIsTouched) {
         std::string errors;
         const ProgramResult run = run_vykaexp_with_errors(folder.path(), args, errors);
         EXPECT_EQ(run.status, 1) << said;
-        EXPECT_EQ(run.out, "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx") << said;
-        EXPECT_EQ(errors, "") << said;
+        EXPECT_EQ(run.out, "") << said;
+        EXPECT_EQ(errors, "Eingabeargument fehlt, 1 - to abaqus, 2 - to ccx") << said;
         EXPECT_EQ(read_text(folder.file("vyk.inp")), "stale deck\n") << said;
     }
 }

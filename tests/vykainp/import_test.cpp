@@ -369,6 +369,9 @@ struct OpenFailureRow {
     const char* log_text;  // what the log says before the closing line
 };
 
+// The line of a deck whose nodes could not be read: never said of a deck not read at all.
+const char* const nodes_not_read = "### Fehler beim Auslesen der Knoten";
+
 void PrintTo(const OpenFailureRow& row, std::ostream* out) { *out << row.name; }
 
 class OpenFailure : public ::testing::TestWithParam<OpenFailureRow> {};
@@ -386,32 +389,33 @@ TEST_P(OpenFailure, WritesAnErrorLineAndExitsWithOne) {
     ImportResult result = collect(folder, status, console.str());
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.log.find(row.log_text), std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find(nodes_not_read), std::string::npos) << result.log;
     EXPECT_EQ(last_line(result.log), closing_error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OpenFailure,
-    ::testing::Values(OpenFailureRow{"MissingDeck", "none",
-                                     "Datei vyk.inp kann nicht ge\xc3\xb6"
-                                     "ffnet werden.            \n\nBitte \xc3\xbc"
-                                     "berpr\xc3\xbc"
-                                     "fen und Ixar            \nneu starten!### Fehler beim Auslesen der Knoten"},
-                      OpenFailureRow{"DeckIsAFolder", "vyk.inp",
-                                     "### vyk.inp ist ein Verzeichnis, keine Datei\n"
-                                     "### Fehler beim Auslesen der Knoten"},
-                      OpenFailureRow{"MaterialMetafile", "mat.txt",
-                                     "Kann Zieldatei nicht \xc3\xb6"
-                                     "ffnen\n"},
-                      OpenFailureRow{"StructureFile", "vyki1.txt.tmp",
-                                     "Kann Zieldatei nicht \xc3\xb6"
-                                     "ffnen\n"},
-                      OpenFailureRow{"SortedCodes", "bc.txt",
-                                     "Kann Zieldatei nicht \xc3\xb6"
-                                     "ffnen\n"},
-                      OpenFailureRow{"SurfaceLoadFile", "vyki5.txt.tmp",
-                                     "Kann Zieldatei nicht \xc3\xb6"
-                                     "ffnen\n"}),
-    [](const ::testing::TestParamInfo<OpenFailureRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, OpenFailure,
+                         ::testing::Values(OpenFailureRow{"MissingDeck", "none",
+                                                          "Datei vyk.inp kann nicht ge\xc3\xb6"
+                                                          "ffnet werden.            \n\nBitte \xc3\xbc"
+                                                          "berpr\xc3\xbc"
+                                                          "fen und Ixar            \nneu starten!\n"
+                                                          "### vyk.inp kann nicht ge\xc3\xb6"
+                                                          "ffnet werden: No such file or directory\n"},
+                                           OpenFailureRow{"DeckIsAFolder", "vyk.inp",
+                                                          "### vyk.inp ist ein Verzeichnis, keine Datei\n"},
+                                           OpenFailureRow{"MaterialMetafile", "mat.txt",
+                                                          "Kann Zieldatei nicht \xc3\xb6"
+                                                          "ffnen\n"},
+                                           OpenFailureRow{"StructureFile", "vyki1.txt.tmp",
+                                                          "Kann Zieldatei nicht \xc3\xb6"
+                                                          "ffnen\n"},
+                                           OpenFailureRow{"SortedCodes", "bc.txt",
+                                                          "Kann Zieldatei nicht \xc3\xb6"
+                                                          "ffnen\n"},
+                                           OpenFailureRow{"SurfaceLoadFile", "vyki5.txt.tmp",
+                                                          "Kann Zieldatei nicht \xc3\xb6"
+                                                          "ffnen\n"}),
+                         [](const ::testing::TestParamInfo<OpenFailureRow>& info) { return info.param.name; });
 
 // --- layouts of the element kinds and the faults mended --------------------
 
@@ -1438,7 +1442,7 @@ TEST(DeckName, EveryMessageNamesTheFileTheUserChose) {
         {"missing deck",
          nullptr,
          {"Datei " + name + " kann nicht ge\303\266ffnet werden.",
-          "### Fehler beim Auslesen der Knoten, bitte " + name + " ueberpruefen\n"}},
+          "### " + name + " kann nicht ge\303\266ffnet werden: No such file or directory\n"}},
         {"warnings",
          warned_deck.c_str(),
          {"Warnung: " + name + ", Zeile 24: *Conductivity wird nicht uebernommen\n",

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "console_run.h"
 #include "import_support.h"
 #include "platform/process.h"
 
@@ -56,6 +57,23 @@ TEST_P(Program, RunsInItsWorkingFolder) {
 INSTANTIATE_TEST_SUITE_P(Runs, Program,
                          ::testing::Values(ProgramRow{"Deck", true, {}, 0}, ProgramRow{"MissingDeck", false, {}, 1}),
                          [](const ::testing::TestParamInfo<ProgramRow>& info) { return info.param.name; });
+
+// Without a deck the log says so on lines of their own and blames no part of a deck it
+// never read; the cause also goes to standard error, standard output keeps the banner.
+TEST(Program, WithoutADeckTheLogAndStandardErrorSayWhy) {
+    TempFolder folder;
+    write_dimension_file(folder);
+    const ConsoleOutcome outcome = run_console_program(VYKAINP_PROGRAM, {}, folder.path().string());
+    EXPECT_EQ(outcome.status, 1);
+    const std::string cause = "### vyk.inp kann nicht ge\303\266ffnet werden: No such file or directory\n";
+    EXPECT_EQ(read_text(folder.path() / "vykainp.log"),
+              "Start ABAQUS-Konverter vykainp fuer ABAQUS 6.8.4\n"
+              "Datei vyk.inp kann nicht ge\303\266ffnet werden.            \n\n"
+              "Bitte \303\274berpr\303\274fen und Ixar            \nneu starten!\n" +
+                  cause + "### vykainp mit Fehlern beendet!\n");
+    EXPECT_NE(outcome.err.find("vykainp: " + cause), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out.find("###"), std::string::npos) << outcome.out;
+}
 
 // The program takes no argument: any it is given is refused with the word at fault and
 // the usage on standard error (status 64, as the suite's other programs refuse a

@@ -24,6 +24,7 @@ using vykans_test::TestFolder;
 struct ProgramResult {
     int exit_code = -1;
     std::string console;
+    std::string errors;  // standard error
 };
 
 // Runs vykans in `folder`, which holds "vyk.dyn" as the installation's program folder does.
@@ -36,6 +37,8 @@ ProgramResult run_vykans(const std::string& folder, const std::vector<std::strin
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string errors = capture.file("errors.txt");
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     const std::string program = VYKANS_PROGRAM;
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -50,6 +53,7 @@ ProgramResult run_vykans(const std::string& folder, const std::vector<std::strin
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     result.console = read_file(output);
+    result.errors = read_file(errors);
     return result;
 }
 
@@ -130,6 +134,7 @@ struct FailureCase {
     const char* input;  // written as "vyk.ans" when given
     const char* console;
     bool files_written;
+    const char* errors = nullptr;  // how standard error ends, when it is checked
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -146,6 +151,10 @@ TEST_P(VykansFailures, EndWithTheirTextAndExitCodeOne) {
 
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.console, c.console);
+    if (c.errors) {
+        const std::string end = c.errors;
+        EXPECT_EQ(r.errors.substr(r.errors.size() - std::min(r.errors.size(), end.size())), end) << r.errors;
+    }
     if (c.files_written) {
         EXPECT_NE(read_file(work.file("vyki1.txt")), "earlier");
         EXPECT_TRUE(file_exists(work.file("vyki2.txt")));
@@ -171,9 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "\nFile error: Input file absent.ans could not be opened. Please check the filepath.\n",
                     false},
         FailureCase{"nothing_recognised", {"vyk.ans"}, "! only comments\n/PREP7\nFINISH\n", aborted, false},
-        // Too few or too many arguments: the program's own message and status 1.
-        FailureCase{"no_argument", {}, tetrahedron, missing_argument, false},
-        FailureCase{"surplus_argument", {"vyk.ans", "vyk.ans"}, tetrahedron, missing_argument, false},
+        // Too few or too many arguments: the word at fault with the usage, then the
+        // program's own message, all on standard error, and status 1.
+        FailureCase{"no_argument", {}, tetrahedron, "", false, missing_argument},
+        FailureCase{"surplus_argument", {"vyk.ans", "vyk.ans"}, tetrahedron, "", false, missing_argument},
         // The nodes of solids have no rotations: nothing is written.
         FailureCase{"moment_on_a_solid",
                     {"vyk.ans"},

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -27,12 +28,12 @@ protected:
         fs::create_directory(folder.file("elsewhere"));
     }
 
-    // Starts the program from another folder, without a display; returns its status.
-    int start() {
-        return platform::run_program({"env",
-                                      {"-u", "DISPLAY", program_folder + "/vykorvane"},
-                                      folder.file("elsewhere"),
-                                      folder.file("output.txt")});
+    // Starts the program from another folder with `words`, without a display; returns
+    // its status.
+    int start(const std::vector<std::string>& words = {}) {
+        std::vector<std::string> args = {"-u", "DISPLAY", program_folder + "/vykorvane"};
+        args.insert(args.end(), words.begin(), words.end());
+        return platform::run_program({"env", args, folder.file("elsewhere"), folder.file("output.txt")});
     }
     std::string output() { return read_text_file(folder.file("output.txt")); }
     std::string log() { return read_text_file(program_folder + "/vyko.log"); }
@@ -139,6 +140,35 @@ TEST_F(Startup, NoDisplayEndsWithAMessage) {
         const std::string out = output();
         ASSERT_GE(out.size(), std::string(row.message).size()) << out;
         EXPECT_EQ(out.substr(out.size() - std::string(row.message).size()), row.message) << row.language;
+    }
+}
+
+// Asked how it is called, the program answers in the language of its "vyk.dyn" with
+// status 0 and no display, before it opens its log or reserves the model's memory: no
+// "vyko.log" appears, even under an address space far below what the model takes.
+TEST_F(Startup, HelpIsAnsweredBeforeTheLogTheMemoryAndTheDisplay) {
+    const struct {
+        const char* language;
+        std::vector<std::string> words;
+        const char* usage;
+    } rows[] = {
+        {"ENGLISH", {"--help"}, "Usage: vykorvane [GTK-OPTIONS]\n"},
+        {"ENGLISH", {"--sync", "-h"}, "Usage: vykorvane [GTK-OPTIONS]\n"},
+        {"GERMAN", {"--help"}, "Aufruf: vykorvane [GTK-OPTIONEN]\n"},
+    };
+    const std::string dimensions = read_text_file(program_folder + "/vyk.dyn");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + row.words.back());
+        std::string text = dimensions;
+        text.replace(text.find("\nENGLISH\n") + 1, 7, row.language);
+        write_text_file(program_folder + "/vyk.dyn", text);
+        // At most 256 MB of address space: the shipped limits reserve far more.
+        std::vector<std::string> limited = {"--as=268435456", "env", "-u", "DISPLAY", program_folder + "/vykorvane"};
+        limited.insert(limited.end(), row.words.begin(), row.words.end());
+        EXPECT_EQ(platform::run_program({"prlimit", limited, folder.file("elsewhere"), folder.file("output.txt")}), 0);
+        EXPECT_EQ(output().rfind(row.usage, 0), 0u) << output();
+        EXPECT_FALSE(fs::exists(program_folder + "/vyko.log"));
+        EXPECT_TRUE(fs::is_empty(folder.file("elsewhere")));
     }
 }
 
