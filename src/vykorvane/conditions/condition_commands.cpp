@@ -352,6 +352,9 @@ ConditionSave save_condition_panel(int kind_row, int operation) {
     read_case_unless_read();
     if (!write_case_files(g_project_dir, chosen_case_number(), g_selected_loadcase_name))
         return ConditionSave::not_written;
+    // The panel closes: the status bar says that what it held is in the files.
+    status(std::string(in_language("Randbedingungen von Lastfall ", "Constraints of load case ")) +
+           std::to_string(chosen_case_number()) + in_language(" gespeichert", " saved"));
     // The view draws the case as the files now hold it.
     mark_loadcase_data_stale();
     show_condition_view();

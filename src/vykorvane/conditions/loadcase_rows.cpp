@@ -99,7 +99,8 @@ std::array<std::string, 2> loadcase_list_titles(int simulation_type) {
             in_language(words.german_value_title, words.english_value_title)};
 }
 
-std::string load_select_label(long load_select) {
+std::string load_select_label(int simulation_type, long load_select) {
+    if (simulation_type == simulation_free_vibration) return std::string();
     if (load_select == 0) return in_language("zu berechnende Lastfaelle: alle", "calculate loadcases: all");
     return std::string(in_language("zu berechnen: Lastfall ", "to calculate: loadcase ")) + std::to_string(load_select);
 }

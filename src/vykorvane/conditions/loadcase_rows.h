@@ -29,5 +29,6 @@ int result_loadcase_rows(int simulation_type, std::vector<LoadcaseRow>& rows, lo
 // and its name, or for free vibration the mode and its frequency with the unit.
 std::array<std::string, 2> loadcase_list_titles(int simulation_type);
 
-// The label under the list: which cases the solver computes.
-std::string load_select_label(long load_select);
+// The label under the list: which cases the solver computes. A free-vibration run
+// computes modes, not the load cases: its list of frequencies has no such label ("").
+std::string load_select_label(int simulation_type, long load_select);

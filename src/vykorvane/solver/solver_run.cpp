@@ -280,7 +280,9 @@ SolverRunReport start_solver_run(const SolverRunChoices& choices, const SolverRu
     if (!refused.empty()) return report(SolverRunOutcome::stopped, say(refused));
     const UserInterface& ui = user_interface();
     const std::string text = solver_start_text();
-    if (!ui.ask_solver_start(text.c_str())) return report(SolverRunOutcome::cancelled, "");
+    if (!ui.ask_solver_start(text.c_str()))
+        return report(SolverRunOutcome::cancelled,
+                      say("Berechnung abgebrochen - nichts geaendert", "Calculation cancelled - nothing changed"));
 
     SolverRunReport result;
     if (g_simulation_type == simulation_linear_strength) {

@@ -1,6 +1,7 @@
 #include "vykorvane/structure/cross_section.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "formats/text_lines.h"
 #include "vykorvane/model/language.h"
@@ -150,3 +151,9 @@ std::string cross_section_relation_message(int profile, const double in[cross_se
 }
 
 std::string cross_section_text(double value) { return format_lg(value); }
+
+std::string cross_section_entry_text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}

@@ -33,3 +33,8 @@ std::string cross_section_relation_message(int profile, const double inputs[cros
 
 // A value as the dialog and the page show it: six significant digits.
 std::string cross_section_text(double value);
+
+// A value as it goes into an entry of the element-parameter page: fifteen significant
+// digits, all that a double holds for certain. The arithmetic's last bits go, so a
+// value reads as a user would type it (65.973453, not 65.97345299999999).
+std::string cross_section_entry_text(double value);

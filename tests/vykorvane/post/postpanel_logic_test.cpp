@@ -385,8 +385,8 @@ TEST_F(ResultLoadcases, LoadCasesCarryTheNamesOfTheirBlocks) {
     EXPECT_EQ(g_load_case_line_counts[2], 3);
     EXPECT_EQ(select, 0);
     EXPECT_EQ(g_selected_loadcase, no_loadcase_chosen);  // every build starts without a chosen case
-    EXPECT_EQ(load_select_label(select), "calculate loadcases: all");
-    EXPECT_EQ(load_select_label(2), "to calculate: loadcase 2");
+    EXPECT_EQ(load_select_label(simulation_linear_strength, select), "calculate loadcases: all");
+    EXPECT_EQ(load_select_label(simulation_linear_strength, 2), "to calculate: loadcase 2");
 }
 
 TEST_F(ResultLoadcases, AHeaderWithoutNameShowsTheNumber) {
@@ -434,6 +434,8 @@ TEST_F(ResultLoadcases, EigenfrequenciesComeFromTheFreeVibrationResults) {
         EXPECT_EQ(g_eigenfrequencies[m], file->frequencies[m]);
     }
     EXPECT_EQ(rows[4].name, "--");
+    // Modes are computed, not load cases: the list has no label of cases to calculate.
+    EXPECT_EQ(load_select_label(simulation_free_vibration, select), "");
     // Without results no mode has a frequency to show.
     std::filesystem::remove(folder.file("vykeio0.txt"));
     ASSERT_EQ(result_loadcase_rows(3, rows, select), 0);

@@ -500,6 +500,15 @@ TEST_P(EveryPanelFits, InTheShippedWindowWithoutScrollingSideways) {
              show_boundary_condition_panel(nullptr, nullptr);
              ASSERT_NE(condition_panel_widgets().panel, nullptr);
          }},
+        // The beam lists of the kind list hold the longest rows ("Drehmoment FG 5 (um
+        // y-Achse neg.)").
+        {"Constraint panel on a beam model",
+         [preprocessor_with_loadcase] {
+             use_example("crane");
+             preprocessor_with_loadcase();
+             show_boundary_condition_panel(nullptr, nullptr);
+             ASSERT_NE(condition_panel_widgets().panel, nullptr);
+         }},
         {"Load-case panel",
          [with_loadcase] {
              with_loadcase();

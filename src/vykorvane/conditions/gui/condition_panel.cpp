@@ -170,10 +170,13 @@ void show_boundary_condition_panel(GtkWidget* /*widget*/, gpointer /*data*/) {
     gtk_box_pack_start(GTK_BOX(selection_and_view), gtk_hseparator_new(), FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(selection_and_view), view, FALSE, FALSE, 0);
 
+    // The groups stand close, with a separator between two and none after the last:
+    // the German beam list ("Drehmoment FG 5 (um y-Achse neg.)") widens the first
+    // group, and the row must still fit beside the Preprocessor panel unscrolled.
     GtkWidget* row = gtk_hbox_new(FALSE, 0);
     for (GtkWidget* group : {conditions, selection_and_view, actions}) {
-        gtk_box_pack_start(GTK_BOX(row), group, FALSE, FALSE, 2);
-        gtk_box_pack_start(GTK_BOX(row), gtk_vseparator_new(), FALSE, FALSE, 2);
+        if (group != conditions) gtk_box_pack_start(GTK_BOX(row), gtk_vseparator_new(), FALSE, FALSE, 1);
+        gtk_box_pack_start(GTK_BOX(row), group, FALSE, FALSE, 1);
     }
     gtk_box_pack_start(GTK_BOX(panel), gtk_hseparator_new(), FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(panel), row, FALSE, FALSE, 0);

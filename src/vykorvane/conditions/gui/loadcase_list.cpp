@@ -1,5 +1,6 @@
 #include "vykorvane/conditions/gui/loadcase_list.h"
 
+#include "formats/simulation_case.h"
 #include "vykorvane/conditions/condition_commands.h"
 #include "vykorvane/conditions/gui/loadcase_dialogs.h"
 #include "vykorvane/model/language.h"
@@ -72,7 +73,7 @@ int build_loadcase_list(GtkWidget* panel, int mode, int kind) {
     gtk_widget_set_size_request(scroller, -1, 100);
     gtk_container_add(GTK_CONTAINER(scroller), view);
 
-    GtkWidget* label = gtk_label_new(load_select_label(list.load_select).c_str());
+    GtkWidget* label = gtk_label_new(load_select_label(simulation_linear_strength, list.load_select).c_str());
 
     g_loadcase_list_box = gtk_vbox_new(FALSE, 0);
     g_object_add_weak_pointer(G_OBJECT(g_loadcase_list_box), reinterpret_cast<gpointer*>(&g_loadcase_list_box));

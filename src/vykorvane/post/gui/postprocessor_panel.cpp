@@ -108,7 +108,8 @@ void pack_loadcase_list(GtkWidget* panel) {
     gtk_container_add(GTK_CONTAINER(scrolled), view);
     gtk_widget_set_size_request(scrolled, -1, loadcase_list_height);
     pack(box, scrolled);
-    pack(box, gtk_label_new(load_select_label(load_select).c_str()));
+    const std::string computed = load_select_label(g_simulation_type, load_select);
+    if (!computed.empty()) pack(box, gtk_label_new(computed.c_str()));
     pack(panel, box);
 }
 

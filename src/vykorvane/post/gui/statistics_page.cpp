@@ -146,7 +146,8 @@ GtkWidget* loadcase_list() {
     gtk_widget_set_size_request(scrolled, -1, 100);
     GtkWidget* box = gtk_vbox_new(FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), scrolled, FALSE, FALSE, 3);
-    gtk_box_pack_start(GTK_BOX(box), gtk_label_new(load_select_label(load_select).c_str()), FALSE, FALSE, 3);
+    const std::string computed = load_select_label(g_simulation_type, load_select);
+    if (!computed.empty()) gtk_box_pack_start(GTK_BOX(box), gtk_label_new(computed.c_str()), FALSE, FALSE, 3);
     return box;
 }
 

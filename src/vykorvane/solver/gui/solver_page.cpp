@@ -442,13 +442,14 @@ void set_solver_page_run_setup(const SolverRunSetup& setup) { page_run_setup() =
 
 namespace {
 
-bool ask_run_start(const char* text, bool with_cancel) {
+// `deletes`: the run deletes something of the project, which the text names. Either
+// box offers Cancel beside OK: Escape is not the only way back.
+bool ask_run_start(const char* text, bool deletes) {
     close_solver_start_in_box();
     GtkWidget* box = gtk_message_dialog_new(
         dialog_parent(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-        with_cancel ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO, with_cancel ? GTK_BUTTONS_NONE : GTK_BUTTONS_OK, "%s",
-        text);
-    if (with_cancel) add_ok_cancel_buttons(GTK_DIALOG(box));
+        deletes ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", text);
+    add_ok_cancel_buttons(GTK_DIALOG(box));
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     if (run_modal_dialog(GTK_DIALOG(box)) != GTK_RESPONSE_OK) {
         gtk_widget_destroy(box);

@@ -51,9 +51,9 @@ void show_advanced_solver_options(GtkWidget* widget, gpointer data);
 int show_simulation_type_dialog();
 void on_menu_change_simulation_type(GtkWidget* widget, gpointer data);
 
-// The GTK boxes of a run: the box that asks whether a run may start (true for OK;
-// it then stays on the screen until the run ends), the same box with Cancel beside OK
-// for a run that deletes project data first, and their removal.
+// The GTK boxes of a run: the box that asks whether a run may start, with OK and
+// Cancel (true for OK; it then stays on the screen until the run ends), the same box
+// as a warning for a run that deletes project data first, and their removal.
 bool ask_solver_start_in_box(const char* text);
 bool ask_run_start_with_cancel_in_box(const char* text);
 void close_solver_start_in_box();

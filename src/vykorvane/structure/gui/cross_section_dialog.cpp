@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "formats/numbers.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/user_interface.h"
 #include "vykorvane/structure/cross_section.h"
@@ -200,9 +199,11 @@ void run_cross_section_calculator(GtkWidget* const value_entries[7]) {
     if (take) {
         const double values[7] = {g_state.results.area, g_state.results.iyy, g_state.results.ymax, g_state.results.izz,
                                   g_state.results.zmax, g_state.results.it,  g_state.results.wt};
-        // Every digit goes on, so that the element-parameter file gets the value computed.
+        // Every digit that the computation carries goes on, so that the element-parameter
+        // file gets the value computed, without the round-off of its last bits.
         for (int k = 0; k < 7; ++k)
-            if (value_entries[k]) gtk_entry_set_text(GTK_ENTRY(value_entries[k]), format_double(values[k]).c_str());
+            if (value_entries[k])
+                gtk_entry_set_text(GTK_ENTRY(value_entries[k]), cross_section_entry_text(values[k]).c_str());
     }
     gtk_widget_destroy(dialog);
     g_dialog = CrossSectionDialog{};

@@ -190,6 +190,7 @@ TEST_F(ConditionPanel, AForceOnTheEndFaceIsSavedAndACancelledEditIsNot) {
     EXPECT_EQ(status_text(), "Condition applied: 9 nodes, 4 faces, total force 100");
     gtk_button_clicked(GTK_BUTTON(w.save));
     process_events();
+    EXPECT_EQ(status_text(), "Constraints of load case 1 saved");
     EXPECT_EQ(current_tool_panel(), nullptr);
     EXPECT_EQ(g_bc_panel_open, flag_off);
     EXPECT_NEAR(force_sum(3), 100.0, 1e-9);

@@ -183,6 +183,8 @@ TEST_F(ResultRoad, FreeVibrationListsTheFrequenciesAndDrawsTheFirstModeShape) {
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_NEAR(std::stod(shown[0]), theory, 0.01 * theory);
     EXPECT_NEAR(std::stod(shown[3]), frequencies->frequencies[3], 1e-4 * frequencies->frequencies[3]);
+    // The run computed modes: nothing under the list speaks of load cases to calculate.
+    for (const std::string& text : label_texts(g_side_panel_box)) EXPECT_EQ(text.find("loadcase"), std::string::npos);
 
     // The first mode bends in y or in z (the two are one frequency): it is looked at
     // from the side across which it bends.

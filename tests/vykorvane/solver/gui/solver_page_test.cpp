@@ -1451,6 +1451,51 @@ TEST_F(SolverPage, RunPressedAgainDuringARunStartsNoSecondOne) {
     EXPECT_EQ(shown_message_boxes(), 0);
 }
 
+// The start box offers Cancel beside OK in the window's language; Cancel and Escape
+// both leave the project as it was, and the status bar says so.
+TEST_F(SolverPage, TheStartBoxCancelsByItsButtonOrByEscapeAndSaysSo) {
+    const struct {
+        const char* name;
+        int language;
+        gint answer;  // Cancel answers GTK_RESPONSE_CANCEL, Escape GTK_RESPONSE_DELETE_EVENT
+        const char* cancel;
+        const char* said;
+    } rows[] = {
+        {"Cancel", language_english, GTK_RESPONSE_CANCEL, "Cancel", "Calculation cancelled - nothing changed"},
+        {"Escape", language_english, GTK_RESPONSE_DELETE_EVENT, "Cancel", "Calculation cancelled - nothing changed"},
+        {"Abbrechen", language_german, GTK_RESPONSE_CANCEL, "Abbrechen", "Berechnung abgebrochen - nichts geaendert"},
+    };
+    const auto project_files = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(project))
+            files[entry.path().filename().string()] = read_text_file(entry.path().string());
+        return files;
+    };
+    const auto before = project_files();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_language = row.language;
+        show_solver_page();
+        g_shell.status.clear();
+        bool offered = false;
+        {
+            ScriptedAnswers answers({[&](GtkDialog* dialog) {
+                offered = find_button(GTK_WIDGET(dialog), "OK") && find_button(GTK_WIDGET(dialog), row.cancel);
+                return row.answer;
+            }});
+            gtk_button_clicked(GTK_BUTTON(find_button(page(), "RUN")));
+            EXPECT_EQ(answers.answered(), 1u);
+        }
+        EXPECT_TRUE(offered);
+        ASSERT_FALSE(g_shell.status.empty());
+        EXPECT_EQ(g_shell.status.back(), row.said);
+        EXPECT_EQ(shown_message_boxes(), 0);
+        EXPECT_EQ(project_files(), before);
+        EXPECT_TRUE(work_holds_only_settings());
+    }
+    g_language = language_english;
+}
+
 TEST_F(SolverPage, AStartBoxAnsweredWithOkStaysUntilTheRunCloses) {
     ScriptedAnswers answers({respond(GTK_RESPONSE_OK)});
     EXPECT_TRUE(user_interface().ask_solver_start("Start calculation"));

@@ -513,6 +513,22 @@ TEST_F(StructurePanels, ParametersAddedAndSavedThroughThePageWithTheCalculator) 
     }
     EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entries[2]))), format_double(3.141593 * 25));
 
+    // A tube of 10 and 4 gives an area whose last bits are round-off: the entry reads
+    // as a user types the value.
+    {
+        ScriptedAnswers answers({[](GtkDialog*) {
+            const CrossSectionDialog& d = cross_section_dialog();
+            gtk_combo_box_set_active(GTK_COMBO_BOX(d.profile_list), 2);
+            gtk_button_clicked(GTK_BUTTON(d.apply));
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[0]), "10");
+            gtk_entry_set_text(GTK_ENTRY(d.inputs[1]), "4");
+            gtk_button_clicked(GTK_BUTTON(d.calculate));
+            return GTK_RESPONSE_OK;
+        }});
+        click(find_button(page, "Calculate Parameter of Elements"));
+    }
+    EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entries[2]))), "65.973453");
+
     // Opened again, OK hands over nothing that this opening did not calculate for the
     // profile chosen and the dimensions shown: not the last opening's circle, not the
     // circle after another profile was applied, not after its dimension was changed.
