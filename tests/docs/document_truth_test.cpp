@@ -483,6 +483,18 @@ TEST(DocumentStatements, SayWhatTheProgramDoes) {
          "in den Projektordner kopiert wird es nur, wenn das Programm endet (Datei > Beenden oder Schließen des "
          "Fensters)",
          "the session log"},
+        // A word too many or too few: vykaexp and vykans keep their own status 1 and
+        // say so on standard error (vykaexp_program_test, vykans_program_test); the
+        // start box of RUN cancels visibly (solver_page_test).
+        {"docs/engl/userguide.md", "2 - to ccx\") on standard error and exits with 1", "vykaexp's wrong call"},
+        {"docs/engl/userguide.md", "as the first argument.\" on standard error and exits with 1", "vykans' wrong call"},
+        {"docs/de/benutzerhandbuch.md", "2 - to ccx\" auf die Standardfehlerausgabe und endet mit 1",
+         "vykaexp's wrong call"},
+        {"docs/de/benutzerhandbuch.md", "as the first argument.\" auf die Standardfehlerausgabe und endet mit 1",
+         "vykans' wrong call"},
+        {"docs/engl/userguide.md", "Cancel or Escape in that box starts nothing", "the start box of RUN"},
+        {"docs/de/benutzerhandbuch.md", "\"Abbrechen\" oder Escape in dieser Abfrage starten nichts",
+         "the start box of RUN"},
         // vykn refuses a shared face divided differently on its two sides, the window
         // shows its line (mapped_mesher_test, linear_road_test).
         {"docs/engl/userguide.md",
