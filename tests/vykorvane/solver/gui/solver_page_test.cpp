@@ -200,6 +200,9 @@ protected:
 // --- Building the page ---
 
 TEST_F(SolverPage, TheLinearPageShowsItsRowsPrefilledFromTheProject) {
+    // An iterative solver, which a new project does not preselect, shows that the list
+    // reads the project.
+    set_key("ICFLAG", "1");
     EXPECT_EQ(show_solver_page(), 0);
     EXPECT_EQ(g_side_panel_kind, side_panel_solver);
     EXPECT_EQ(g_active_main_panel, stage_solver);
@@ -218,7 +221,7 @@ TEST_F(SolverPage, TheLinearPageShowsItsRowsPrefilledFromTheProject) {
     ASSERT_EQ(orders.size(), 10u);
     EXPECT_EQ(orders.front(), "In the corner nodes");
     EXPECT_EQ(orders.back(), "13 Gauss points");
-    // The example holds ICFLAG 1, ISFLAG 1 and NINTO 2.
+    // ICFLAG 1; the example holds ISFLAG 1 and NINTO 2.
     EXPECT_EQ(active(g_solver_type_combo), 1);
     EXPECT_EQ(active(g_stress_criterion_combo), 1);
     EXPECT_EQ(active(g_integration_order_combo), 2);
@@ -292,6 +295,16 @@ const char* const english_pardiso_reason =
     "Pardiso is not in the installed CalculiX; its direct solver SPOOLES computes in its place";
 const char* const german_pardiso_reason =
     "Pardiso ist im installierten CalculiX nicht enthalten; dessen direkter Loeser SPOOLES rechnet an seiner Stelle";
+
+// The example a new user solves first opens on the solver that the page's note advises.
+TEST_F(SolverPage, TheFirstExampleOpensOnTheDirectSolverTheNoteAdvises) {
+    show_solver_page();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_TRUE(has_label(page(), english_solver_note));
+    const int chosen = active(g_solver_type_combo);
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(list_entries(g_solver_type_combo).at(static_cast<std::size_t>(chosen)), "Cholesky: direct");
+}
 
 struct LanguageCase {
     const char* name;
@@ -666,6 +679,7 @@ DialogAnswer fill_options(std::vector<std::pair<OptionEntry, std::string>> value
 }
 
 TEST_F(SolverPage, AdvancedOptionsAreWrittenIntoTheManagementFile) {
+    set_key("ICFLAG", "1");
     show_solver_page();
     std::vector<std::string> prefilled;
     ScriptedAnswers answers({[&](GtkDialog* dialog) {
