@@ -220,6 +220,70 @@ TEST_F(InstalledDocuments, PrintMeasuredFiguresAndNoMachinePath) {
     }
 }
 
+// The headings of a Markdown source, as their text reads.
+std::set<std::string> headings_of(const std::string& source) {
+    std::set<std::string> headings;
+    std::istringstream in(read_text_file(source));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind('#', 0) == 0 && line.find("# ") != std::string::npos)
+            headings.insert(line.substr(line.find("# ") + 2));
+    return headings;
+}
+
+// The pages of a PDF that hold a picture, as pdfimages lists them ("page num type ...").
+std::set<int> pages_with_pictures(const std::string& pdf, const std::string& list) {
+    std::set<int> pages;
+    if (platform::run_program({"pdfimages", {"-list", pdf}, "", list}) != 0) return pages;
+    std::istringstream rows(read_text_file(list));
+    int row = 0;
+    for (std::string line; std::getline(rows, line); ++row) {
+        std::istringstream fields(line);
+        int page = 0;
+        if (row >= 2 && fields >> page) pages.insert(page);
+    }
+    return pages;
+}
+
+// No page of an installed PDF holds a heading and nothing else (a long table that will
+// not start under its chapter's heading leaves the heading alone on a page).
+TEST_F(InstalledDocuments, NoPageHoldsAHeadingAlone) {
+    int checked = 0;
+    for (const HelpItem& item : help_items) {
+        for (const auto& [language, file] : {std::pair<std::string, std::string>{"engl", item.english_file},
+                                             std::pair<std::string, std::string>{"de", item.german_file}}) {
+            const std::string source = source_of(language, file);
+            if (!fs::exists(source)) continue;
+            const std::string pdf = install_.root() + "/docu/" + language + "/" + file;
+            const std::string text_file = install_.root() + "/pages.txt";
+            ASSERT_EQ(platform::run_program({"pdftotext", {"-enc", "UTF-8", pdf, text_file}, "", text_file + ".log"}),
+                      0)
+                << pdf;
+            ++checked;
+            const std::set<std::string> headings = headings_of(source);
+            // The pages whose one line of text (beside the page number) is a heading;
+            // pdftotext ends every page with a form feed.
+            std::map<int, std::string> heading_pages;
+            std::istringstream pages(read_text_file(text_file));
+            int number = 0;
+            for (std::string page; std::getline(pages, page, '\f');) {
+                ++number;
+                std::vector<std::string> lines;
+                std::istringstream in(page);
+                for (std::string line; std::getline(in, line);)
+                    if (line.find_first_not_of(" 0123456789") != std::string::npos) lines.push_back(line);
+                if (lines.size() == 1 && headings.count(lines[0]) == 1) heading_pages[number] = lines[0];
+            }
+            if (heading_pages.empty()) continue;
+            // A heading above a picture that fills the rest of its page stands rightly there.
+            const std::set<int> pictured = pages_with_pictures(pdf, install_.root() + "/images.txt");
+            for (const auto& [page, heading] : heading_pages)
+                EXPECT_EQ(pictured.count(page), 1u)
+                    << pdf << ": page " << page << " holds only the heading \"" << heading << "\"";
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
 // The user manual's road from a structure to its results, step by step, with the shots of
 // the real window each step shows (scripts/doc_pictures.py makes them).
 struct RoadStep {
