@@ -18,8 +18,8 @@ deflected beams, enlarged, for the user manual's picture of a beam result in its
 shoots it alone; "manual" all of the user manual's pictures). The pictures replace those
 under docs/pictures/engl/ and docs/pictures/de/. The worked examples of Help > Examples
 named in EXAMPLES (or on the command line, which then shoots only them) go the same road,
-and their stresses (or the row of RESULT_ROWS) become docs/pictures/<language>/examples/<example>.png for their
-walk-throughs. Re-run it when the windows change. It needs Xvfb, xdotool,
+and their stresses (or the row of RESULT_ROWS, on the deflected model for DEFLECTED_EXAMPLES) become
+docs/pictures/<language>/examples/<example>.png for their walk-throughs. Re-run it when the windows change. It needs Xvfb, xdotool,
 xwininfo and ImageMagick's import (scripts/install-deps.sh test), Python's PIL and
 unshare (util-linux).
 
@@ -289,6 +289,8 @@ RESULT_ROWS = {"plate_segment": DISPLACEMENT_Z_ROW, "cycle_plate": DISPLACEMENT_
 # the model, three of them keep it clear of the legend's text.
 BEAM_RESULT_EXAMPLE, BEAM_RESULT_PICTURE = "crane_girder", "beam_result.png"
 DEFLECTED_STEPS, BEAM_RESULT_WHEEL_STEPS = 1, 3
+# The examples whose walk-through shows the deflected model (the crane girder's bending line).
+DEFLECTED_EXAMPLES = {"crane_girder"}
 
 # Where the projects lie in the pictures.
 PROJECTS = "/home/user/projects"
@@ -504,6 +506,16 @@ class Session:
                     process.kill()
 
 
+def show_deflected(main_window, views):
+    """The postprocessor's view list `views` (a white run of the panel): its first row, then down
+    to "deflected"."""
+    click(views[0] + views[2] // 2, views[1] + 6)
+    time.sleep(1)
+    for _ in range(DEFLECTED_STEPS):
+        key(main_window, "Down")
+        time.sleep(0.3)
+
+
 def shoot_language(dist, language, example=None, manual_picture=None):
     """The cantilever's three pictures, or with `example` that example's stresses alone; with
     `manual_picture` too, that example's result on the deflected model, enlarged, as that picture of
@@ -574,14 +586,8 @@ def shoot_language(dist, language, example=None, manual_picture=None):
                        NODE_TABLE_SHOW[language], NODE_TABLE_CLOSE[language])
             print("doc_pictures: the user manual's pictures in docs/pictures/%s/" % language)
         elif manual_picture:
-            # The view list's first row, then down to "deflected"; the model enlarged about
-            # the middle of the view, where it stands.
-            views = lists[1]
-            click(views[0] + views[2] // 2, views[1] + 6)
-            time.sleep(1)
-            for _ in range(DEFLECTED_STEPS):
-                key(main_window, "Down")
-                time.sleep(0.3)
+            # The model deflected and enlarged about the middle of the view, where it stands.
+            show_deflected(main_window, lists[1])
             gx, gy, gw, gh = gl_area(main_window)
             tool("xdotool", "mousemove", str(gx + gw // 2), str(gy + gh // 2))
             for _ in range(BEAM_RESULT_WHEEL_STEPS):
@@ -592,6 +598,10 @@ def shoot_language(dist, language, example=None, manual_picture=None):
             shoot_when_still(main_window, os.path.join(pictures, manual_picture))
             print("doc_pictures: %s in docs/pictures/%s/" % (manual_picture, language))
         else:
+            if example in DEFLECTED_EXAMPLES:
+                show_deflected(main_window, lists[1])
+                tool("xdotool", "mousemove", "1270", "1015")
+                time.sleep(2)
             shoot_when_still(main_window, os.path.join(pictures, "examples", example + ".png"))
             print("doc_pictures: examples/%s.png in docs/pictures/%s/" % (example, language))
     finally:
