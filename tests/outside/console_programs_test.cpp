@@ -174,14 +174,13 @@ TEST_P(RefusedCalls, SayWhyWithTheUsageAndTouchNothing) {
 const char* const unknown[2] = {"unbekannte Option", "unknown option"};
 const char* const surplus[2] = {"ueberzaehliges Argument", "surplus argument"};
 const char* const missing[2] = {"Argument fehlt", "argument missing"};
-const char* const vykans_count_line = "\nMissing argument: This program expects a filepath (.ans-file)";
 
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, RefusedCalls,
     ::testing::Values(
         RefusalCase{"vykans", VYKANS_PROGRAM, {"--version"}, {unknown[0], unknown[1]}},
-        RefusalCase{"vykans", VYKANS_PROGRAM, {"a.ans", "b.ans"}, {surplus[0], surplus[1]}, 1, vykans_count_line},
-        RefusalCase{"vykans", VYKANS_PROGRAM, {}, {missing[0], missing[1]}, 1, vykans_count_line},
+        RefusalCase{"vykans", VYKANS_PROGRAM, {"a.ans", "b.ans"}, {surplus[0], surplus[1]}, 1},
+        RefusalCase{"vykans", VYKANS_PROGRAM, {}, {missing[0], missing[1]}, 1},
         RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"a.step", "b.stl", "c.stl"}, {surplus[0], surplus[1]}},
         RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"--verbose", "a.step", "b.stl"}, {unknown[0], unknown[1]}},
         RefusalCase{"vykGeoCon", VYKGEOCON_PROGRAM, {"a.step"}, {missing[0], missing[1]}},

@@ -690,7 +690,7 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
                          start_box, "the start box of the next run", 3000);
     }
     EXPECT_TRUE(asked) << "RUN did not ask to start again";
-    // Closing the start box starts nothing and leaves the status bar as it was.
+    // Closing the start box starts nothing and says so on the status bar.
     key(start_box, "Escape");
     EXPECT_TRUE(wait_until_gone(start_box, 3000, "the start box"));
 
@@ -699,14 +699,15 @@ TEST_F(SolverProgram, ACancelledRunOfALargeModelLeavesTheProjectAsItWasAndTheWin
     auto bar = [&](const std::string& text) {
         return status_bar_picture(text, 0, 1000, root.file("bar.ppm"), root.file("tool.txt"));
     };
-    const Picture empty = bar(""), expected = bar("vykr cancelled");
+    const Picture empty = bar(""), expected = bar("Calculation cancelled - nothing changed");
     int first = 0, last = 0;
     ASSERT_TRUE(differing_columns(expected, empty, first, last));
     auto bottom = [&](const Picture& p) { return Area{0, p.height - 3 * expected.height, 40, 3 * expected.height}; };
     const Picture window = wait_for_picture(
         [&] { return shoot(); }, [&](const Picture& p) { return shows_part(p, bottom(p), expected, first, last, 8); },
-        10000, "\"vykr cancelled\" on the status bar");
-    EXPECT_TRUE(shows_part(window, bottom(window), expected, first, last, 8)) << "\"vykr cancelled\" on the status bar";
+        10000, "the cancelled start on the status bar");
+    EXPECT_TRUE(shows_part(window, bottom(window), expected, first, last, 8))
+        << "the cancelled start on the status bar";
 }
 
 // kill -9 of the window while CalculiX computes the large box: nothing of the run
