@@ -62,6 +62,18 @@ bool finish_temporary(std::FILE* out, std::string_view text, const std::string& 
     return true;
 }
 
+// A file its user made read-only keeps its content. The rename would replace it all
+// the same (only the folder's permission counts for it), so the file's own mode is
+// asked first and the write fails with EACCES, as writing into the file would. The
+// superuser may write any file: for it a file that nobody may write is read-only. A
+// link in the target's place is replaced, never written through, and is not asked.
+bool read_only_target(const std::string& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (::geteuid() == 0) return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 }  // namespace
 
 std::FILE* open_temporary_beside(const std::string& path, std::string& temporary) {
@@ -80,8 +92,11 @@ std::string create_temporary_beside(const std::string& path) {
 }
 
 bool replace_with_temporary(const std::string& temporary, const std::string& path) {
-    if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    const int error = errno;
+    int error = EACCES;
+    if (!read_only_target(path)) {
+        if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+        error = errno;
+    }
     std::remove(temporary.c_str());
     errno = error;
     return false;
@@ -228,9 +243,10 @@ bool StagedFiles::commit() {
     for (const auto& [target, name] : staged_) {
         struct stat st {};
         const bool present = ::lstat(name.c_str(), &st) == 0;
-        if (!present || !S_ISREG(st.st_mode)) {
+        const bool read_only = present && S_ISREG(st.st_mode) && read_only_target(target);
+        if (!present || !S_ISREG(st.st_mode) || read_only) {
             failed_ = target;
-            error_ = present ? EISDIR : errno;
+            error_ = read_only ? EACCES : present ? EISDIR : errno;
             discard();
             errno = error_;
             return false;

@@ -61,17 +61,43 @@ std::string kind_refusal(const struct stat& status, bool german) {
     return german ? "ist keine regulaere Datei" : "is not a regular file";
 }
 
+// A file whose mode (or a folder on its way) keeps the user out is no missing or damaged
+// file: the user can change the permission and read it again.
+std::string permission_refusal(bool german) {
+    return german ? "ist nicht lesbar (keine Leseberechtigung)" : "cannot be read (Permission denied)";
+}
+
+// Whether a regular file can be opened for reading by this process: a file's mode
+// shows nothing of what the process may do, so the open itself is asked.
+bool read_permitted(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    return errno != EACCES && errno != EPERM;
+}
+
 std::string file_refusal(const std::string& path, const InputBound& bound, bool german) {
     struct stat status;
-    if (::stat(path.c_str(), &status) != 0) return german ? "kann nicht geoeffnet werden" : "cannot be opened";
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == EACCES) return permission_refusal(german);
+        return german ? "kann nicht geoeffnet werden" : "cannot be opened";
+    }
     switch (unfit(status, bound)) {
-    case 0: return "";
+    case 0: return read_permitted(path) ? "" : permission_refusal(german);
     case EINVAL: return kind_refusal(status, german);
     default: return size_refusal(static_cast<std::uintmax_t>(status.st_size), bound, german);
     }
 }
 
 }  // namespace
+
+bool read_permission_denied(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return errno == EACCES;
+    return S_ISREG(status.st_mode) && !read_permitted(path);
+}
 
 std::string input_size_refusal(std::uintmax_t size, const InputBound& bound) {
     return size_refusal(size, bound, false);
@@ -92,14 +118,17 @@ std::string unreadable_input_text(const std::string& path, const InputBound& bou
 
 std::string input_refusal_line(const std::string& path, const std::string& name, bool german) {
     struct stat status;
-    if (::stat(path.c_str(), &status) != 0) return name + (german ? " nicht gefunden" : " not found");
+    if (::stat(path.c_str(), &status) != 0 && errno != EACCES)
+        return name + (german ? " nicht gefunden" : " not found");
     const std::string refusal = file_refusal(path, {}, german);
     return refusal.empty() ? refusal : name + " " + refusal;
 }
 
 bool input_present(const std::string& path) {
     struct stat status;
-    return !path.empty() && ::lstat(path.c_str(), &status) == 0;
+    // A folder on the way that may not be searched hides whether the name is there: it
+    // is taken as there, and refused as unreadable, rather than gone without.
+    return !path.empty() && (::lstat(path.c_str(), &status) == 0 || errno == EACCES);
 }
 
 int open_input_descriptor(const std::string& path, const InputBound& bound) {

@@ -36,12 +36,19 @@ std::string input_size_refusal(std::uintmax_t size, const InputBound& bound = {}
 // links) of at most input_size_limit() bytes and within `bound`. What is no file is
 // named as what it is: "is a named pipe, not a file", "is a device, not a file", "is a
 // folder, not a file" ("is not a regular file" for anything else). A missing file
-// gives "cannot be opened". Never opens the file, so a FIFO is not waited for.
+// gives "cannot be opened"; one the user may not read (its mode, or a folder on its
+// way) "cannot be read (Permission denied)". Opens nothing but a regular file, so a
+// FIFO is not waited for.
 std::string input_file_refusal(const std::string& path, const InputBound& bound = {});
 
 // The same in German: "ist eine benannte Pipe, keine Datei", "ist ein Geraet, keine
 // Datei", ...
 std::string input_file_refusal_german(const std::string& path, const InputBound& bound = {});
+
+// Whether `path` is a file this process may not read (its mode, or a folder on its way
+// that it may not search): no missing and no damaged file, but one whose permission
+// the user can give.
+bool read_permission_denied(const std::string& path);
 
 // The line a program says of its input `name` (found at `path`) when it cannot take
 // it, in German or English: "" when it can; "<name> nicht gefunden" / "<name> not
@@ -51,12 +58,13 @@ std::string input_file_refusal_german(const std::string& path, const InputBound&
 std::string input_refusal_line(const std::string& path, const std::string& name, bool german);
 
 // What a reader says of a file it could not open: the refusal above, or "cannot be
-// opened" (a missing file, one without read permission).
+// opened" (a missing file).
 std::string unreadable_input_text(const std::string& path, const InputBound& bound = {});
 
 // Whether an optional input stands in its folder at all: any name, whatever it is or
 // points at (a dangling link included). A name that is there but refused above is no
-// missing file: a program names it and stops rather than going on without it.
+// missing file: a program names it and stops rather than going on without it. A name
+// behind a folder that may not be searched counts as there.
 bool input_present(const std::string& path);
 
 // fopen for reading ("r" or "rb") that takes a regular file within the limit only.

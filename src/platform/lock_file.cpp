@@ -139,7 +139,8 @@ LockFile::State LockFile::take(const std::string& folder, const std::string& nam
 
 LockFile::State LockFile::fail(int fd, Failure failure, int error) {
     if (fd >= 0) close(fd);
-    holder_.clear();
+    // Another user's lock file still names who wrote it: the one to ask.
+    if (failure != Failure::foreign_owner) holder_.clear();
     failure_ = failure;
     failure_errno_ = error;
     return State::unavailable;
@@ -157,6 +158,12 @@ LockFile::State LockFile::take_file(const std::string& path) {
         if ((error == EACCES || error == EPERM) && lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
             named.st_uid != geteuid()) {
             failure_owner_ = named.st_uid;
+            // The file may still be read: it names the holder for the one to ask.
+            const int reader = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (reader >= 0) {
+                holder_ = first_line_of(reader);
+                close(reader);
+            }
             return fail(-1, Failure::foreign_owner, error);
         }
         return fail(-1, failure_of(error), error);

@@ -58,7 +58,8 @@ public:
 
     bool held_here() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }
-    // "host process" of the holder found by the last take (empty when none was named).
+    // "host process" of the holder found by the last take (empty when none was named),
+    // also of another user's lock file that could not be taken.
     const std::string& holder() const { return holder_; }
     Failure failure() const { return failure_; }
     int failure_errno() const { return failure_errno_; }

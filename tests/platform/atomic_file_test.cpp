@@ -301,6 +301,88 @@ TEST(StagedFiles, PutsTheSetInPlaceOnlyWhenEveryFileStandsWhole) {
     EXPECT_EQ(folder_entries(folder.path()), (Names{"vyki1.txt", "vyki2.txt"}));
 }
 
+// A file its user made read-only is not replaced by a write: every whole-file writer
+// fails with "Permission denied", keeps the file byte for byte with its mode, and
+// leaves no temporary file; a set of files with one read-only member changes none. The
+// folder itself may be written (a rename would replace the file all the same): as the
+// superuser a file nobody may write counts, as an ordinary user the file's mode for it.
+struct ReadOnlyWriter {
+    const char* name;
+    std::function<bool(const std::string& target, const std::string& beside)> write;  // errno on false
+};
+
+void PrintTo(const ReadOnlyWriter& writer, std::ostream* out) { *out << writer.name; }
+
+const ReadOnlyWriter read_only_writers[] = {
+    {"write_file_atomically",
+     [](const std::string& t, const std::string&) { return write_file_atomically(t, "new\n"); }},
+    {"write_file_atomically_named",
+     [](const std::string& t, const std::string&) { return write_file_atomically(t, "new\n", t + "_tmp"); }},
+    {"AtomicFileWriter",
+     [](const std::string& t, const std::string&) {
+         AtomicFileWriter writer(t);
+         writer.write("new\n");
+         return writer.commit();
+     }},
+    {"StagedFiles_with_a_writable_member",
+     [](const std::string& t, const std::string& beside) {
+         StagedFiles set;
+         if (!write_file_atomically(set.stage(beside), "new\n") || !write_file_atomically(set.stage(t), "new\n"))
+             return false;
+         if (set.commit()) return true;
+         // Only the read-only member may stop the set.
+         if (set.failed() != t) errno = 0;
+         return false;
+     }},
+    {"CheckedNamedWrite",
+     [](const std::string& t, const std::string&) {
+         CheckedNamedWrite file(t);
+         if (!file.is_open()) return false;
+         library_writes(file.name(), "new\n");
+         if (file.commit()) return true;
+         errno = file.error();
+         return false;
+     }},
+};
+
+class ReadOnlyTarget : public ::testing::TestWithParam<ReadOnlyWriter> {};
+
+TEST_P(ReadOnlyTarget, IsNotReplacedAndTheWriteSaysWhy) {
+    const struct {
+        const char* who;
+        mode_t mode;
+        bool unprivileged;
+    } rows[] = {
+        {"the superuser, a file nobody may write", 0444, false},
+        {"an ordinary user, the superuser's file", 0644, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.who);
+        TempFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+        const std::string target = folder.file("vyk.dyn"), beside = folder.file("vyk.fcd");
+        write_text_file(target, "old\n");
+        write_text_file(beside, "old beside\n");
+        ASSERT_EQ(::chmod(target.c_str(), row.mode), 0);
+        ASSERT_EQ(::chmod(beside.c_str(), 0666), 0);
+        const auto write = [&] {
+            errno = 0;
+            const bool written = GetParam().write(target, beside);
+            return std::string(written ? "written" : error_reason(errno));
+        };
+        EXPECT_EQ(row.unprivileged ? run_as_unprivileged_user(write) : write(), "Permission denied");
+        EXPECT_EQ(read_text_file(target), "old\n");
+        EXPECT_EQ(read_text_file(beside), "old beside\n");
+        struct stat kept;
+        ASSERT_EQ(::stat(target.c_str(), &kept), 0);
+        EXPECT_EQ(kept.st_mode & 0777, row.mode);
+        EXPECT_EQ(folder_entries(folder.path()), (Names{"vyk.dyn", "vyk.fcd"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, ReadOnlyTarget, ::testing::ValuesIn(read_only_writers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What a library wrote is dropped when the library said it failed: the old file stays.
 TEST(CheckedNamedWrite, ADiscardedWriteKeepsTheOldFile) {
     TempFolder folder;

@@ -137,6 +137,48 @@ TEST(InputGuardLimit, ARefusedOpenSaysWhyThroughErrno) {
     EXPECT_EQ(errno, EINVAL);
 }
 
+// A file the user may not read (its mode, or a folder on its way it may not search) is
+// neither missing nor damaged: every reader's words say that it cannot be read and
+// why, so that the user gives the permission rather than making the file anew. Checked
+// as an ordinary user: the superuser reads whatever the mode says.
+TEST(InputGuardPermission, AFileTheUserMayNotReadIsNamedAsUnreadable) {
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    write_text_file(folder.file("closed.txt"), "1 2 3\n");
+    ASSERT_EQ(::chmod(folder.file("closed.txt").c_str(), 0600), 0);
+    fs::create_directory(folder.file("shut"));
+    write_text_file(folder.file("shut/inside.txt"), "1 2 3\n");
+    ASSERT_EQ(::chmod(folder.file("shut").c_str(), 0700), 0);
+    write_text_file(folder.file("open.txt"), "1 2 3\n");
+    const struct {
+        const char* name;
+        const char* says;  // refusal, German refusal, line of a program, present, denied
+    } rows[] = {
+        {"closed.txt",
+         "cannot be read (Permission denied)|ist nicht lesbar (keine Leseberechtigung)|closed.txt cannot be read "
+         "(Permission denied)|present|denied"},
+        {"shut/inside.txt",
+         "cannot be read (Permission denied)|ist nicht lesbar (keine Leseberechtigung)|shut/inside.txt cannot be "
+         "read (Permission denied)|present|denied"},
+        {"open.txt", "|||present|read"},
+        {"missing.txt", "cannot be opened|kann nicht geoeffnet werden|missing.txt not found|absent|read"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.file(row.name), name = row.name;
+        const std::string said = run_as_unprivileged_user([&] {
+            return platform::input_file_refusal(path) + "|" + platform::input_file_refusal_german(path) + "|" +
+                platform::input_refusal_line(path, name, false) + "|" +
+                (platform::input_present(path) ? "present" : "absent") + "|" +
+                (platform::read_permission_denied(path) ? "denied" : "read");
+        });
+        EXPECT_EQ(said, row.says);
+    }
+    // The superuser reads them all.
+    EXPECT_FALSE(platform::read_permission_denied(folder.file("closed.txt")));
+    EXPECT_EQ(platform::input_file_refusal(folder.file("shut/inside.txt")), "");
+}
+
 // A reader that knows its model's counts sets a bound of its own below the process
 // limit: a file of exactly the bound is taken, one byte more is refused with what the
 // reader expected, and a bound above the process limit never raises that limit.

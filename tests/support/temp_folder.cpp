@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,6 +105,41 @@ int run_on_full_disk(std::uintmax_t bytes, const std::function<int()>& work) {
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+std::string run_as_unprivileged_user(const std::function<std::string()>& work) {
+    int ends[2];
+    if (pipe(ends) != 0) return "<not run>";
+    const pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return "<not run>";
+    }
+    if (child == 0) {
+        close(ends[0]);
+        const gid_t group = unprivileged_id;
+        if (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 ||
+            setresuid(unprivileged_id, unprivileged_id, unprivileged_id) != 0)
+            _exit(125);
+        const std::string said = work();
+        std::size_t written = 0;
+        while (written < said.size()) {
+            const ssize_t n = write(ends[1], said.data() + written, said.size() - written);
+            if (n <= 0) _exit(126);
+            written += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string said;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(ends[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "<not run>";
+    return said;
 }
 
 std::vector<std::string> folder_entries(const std::string& folder) {

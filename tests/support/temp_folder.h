@@ -47,3 +47,12 @@ std::string fixture_path(const std::string& relative);
 // that is full once that much is written; the child's exit status (`work`'s result),
 // or -1 when it did not end normally.
 int run_on_full_disk(std::uintmax_t bytes, const std::function<int()>& work);
+
+// The user and group the permission tests check as (nobody): the tests run as the
+// superuser, whom no file mode keeps out.
+constexpr unsigned unprivileged_id = 65534;
+
+// Runs `work` in a child process as that user and group, with no other groups, and
+// returns what `work` returned; "<not run>" when the child could not become that user
+// or did not end normally.
+std::string run_as_unprivileged_user(const std::function<std::string()>& work);

@@ -106,7 +106,7 @@ FreeMeshReport run_free_mesher(const FreeMeshRequest& request, const FreeMesherS
     }
     // A mesh or a log left by an earlier run must not pass for this one's.
     if (!clear_working_project_files(work)) {
-        report.reason = busy_folder_text(solver_run_support::program_name(program), work);
+        report.reason = refused_run_text(solver_run_support::program_name(program), work);
         return report;
     }
     for (const char* name : {file_name::structure, log, "test.vol", "test.out"})

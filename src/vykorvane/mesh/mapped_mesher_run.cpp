@@ -270,7 +270,7 @@ MappedMeshReport run_mapped_mesher(const std::vector<MeshRuleText>& rules, const
     }
     if (!clear_working_project_files(work)) {
         kept.put_back();
-        report.reason = busy_folder_text("vykn", work);
+        report.reason = refused_run_text("vykn", work);
         return report;
     }
     for (const char* name : {file_name::structure, file_name::vykn_log})

@@ -4,6 +4,7 @@
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/language.h"
 #include "vykorvane/model/model_arrays.h"
@@ -77,10 +78,33 @@ std::string first_start_environment_text() {
     return environment_file_text(file);
 }
 
+// A file that is there but cannot be read (its mode, a folder in its place) holds the
+// user's settings: the defaults of a first start would replace them. The program
+// names the file and why, and ends with the file as it was.
+[[noreturn]] void refuse_unreadable_environment(const FormatError& error) {
+    const std::string folder = std::filesystem::current_path().string();
+    const std::string german = platform::input_file_refusal_german(environment_file);
+    const std::string english = platform::input_file_refusal(environment_file);
+    const std::string name = environment_file;
+    show_warning_box(in_language(
+        ("Die Einstellungen in " + name + " im Programmordner " + folder + " sind nicht lesbar: " + name + " " +
+         (german.empty() ? std::string("kann nicht geoeffnet werden") : german) +
+         ". Die Datei bleibt, wie sie ist; bitte Leserechte fuer sie vergeben.")
+            .c_str(),
+        ("The settings in " + name + " in the program folder " + folder + " cannot be read: " + name + " " +
+         (english.empty() ? error.message : english) + ". The file stays as it is; please make it readable.")
+            .c_str()));
+    end_program(1);
+}
+
 }  // namespace
 
 int load_environment() {
-    if (!load_environment_file(environment_file)) write_default_environment();
+    if (const ReadResult<EnvironmentFile> file = load_environment_file(environment_file); !file) {
+        // Only a file that is not there at all makes a first start.
+        if (platform::input_present(environment_file)) refuse_unreadable_environment(file.error());
+        write_default_environment();
+    }
 
     g_flag_nodepick = read_int_flag("NODEPICK", 0);
     g_flag_randstart = read_int_flag("RANDSTART", 0);

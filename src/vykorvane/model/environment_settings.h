@@ -21,7 +21,8 @@ extern std::string g_video_player_command;      // quoted player path and a blan
 extern std::string g_environment_value_buffer;  // result of lookup_environment_path
 
 // Reads the flags, the video player and the installation root; runs the first start
-// when the file is missing. Returns 0.
+// when the file is missing. A file that is there but cannot be read is named with the
+// reason, left as it is, and ends the program with exit code 1. Returns 0.
 int load_environment();
 
 // The first start: the welcome dialog, the default file, the options dialog on its

@@ -267,6 +267,11 @@ std::string project_lock_failure() {
                                             file_name::project_lock, g_language == language_german);
 }
 
+bool project_lock_in_the_way() {
+    return g_lock_failure == platform::LockFile::Failure::not_a_plain_file ||
+        g_lock_failure == platform::LockFile::Failure::foreign_owner;
+}
+
 ProjectLock take_target_project_lock(const std::string& folder, std::string& holder) {
     holder.clear();
     release_target_project_lock();

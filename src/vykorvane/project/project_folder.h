@@ -59,6 +59,10 @@ void release_project_lock();
 // g_language: a link planted under its name, a full disk, a folder that cannot be
 // written.
 std::string project_lock_failure();
+// Whether the last take found something else in the lock's place (a link, a folder,
+// another user's file): unlike a folder that cannot be written or a full disk, which
+// leave nothing in the way, that project is not opened at all.
+bool project_lock_in_the_way();
 
 // Save project as: the lock of the target folder, taken while the project's own
 // stays held, so that nothing is deleted in or copied into a folder that another

@@ -2,9 +2,11 @@
 
 #include "formats/project_file_names.h"
 #include "formats/reader_stream.h"
+#include "platform/input_file.h"
 
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/error_box.h"
+#include "vykorvane/model/language.h"
 #include "vykorvane/model/program_log.h"
 #include "vykorvane/model/model_arrays.h"
 #include "vykorvane/model/project_paths.h"
@@ -51,6 +53,17 @@ int reload_structure() {
             // is named with why; only an absent one is left to the caller.
             const std::string refusal = platform::input_file_refusal(g_project_paths[path_structure], bound);
             if (refusal.empty() || refusal == "cannot be opened") return structure_file_missing;
+            const std::string& path = g_project_paths[path_structure];
+            // A file the user may not read is neither damaged nor missing: it stays as it
+            // is, and its permission is the thing to change.
+            if (platform::read_permission_denied(path)) {
+                show_warning_box(in_language(
+                    ("Die Strukturdatei ist nicht lesbar und wurde nicht geladen:\n" + path + ": " +
+                     platform::input_file_refusal_german(path, bound))
+                        .c_str(),
+                    ("The structure file cannot be read and was not loaded:\n" + path + ": " + refusal).c_str()));
+                return structure_file_damaged;
+            }
             show_error_message(structure_file_damaged, FormatError{g_project_paths[path_structure], 0, refusal}.text());
             return structure_file_damaged;
         }

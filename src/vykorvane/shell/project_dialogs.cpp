@@ -21,6 +21,7 @@
 #include "vykorvane/solver/simulation_types.h"
 
 #include "platform/file_commands.h"
+#include "platform/input_file.h"
 
 #include <optional>
 #include <string>
@@ -171,9 +172,11 @@ bool accept_folder(ProjectDialogKind kind, const std::string& folder) {
 // Takes the project lock of `folder`. A lock held by a program that is gone is taken
 // over with a word on the status bar; one held by a running program (another window,
 // another installation, another machine on a shared folder) is named, and so is why a
-// lock cannot be made (a link under its name, a full disk, a folder that cannot be
-// written), where another program would open the project unasked; the user decides:
-// true when the project may open.
+// lock cannot be made where nothing stands in its way (a full disk, a folder that
+// cannot be written), where another program would open the project unasked; the user
+// decides. A project with something else in its lock's place (a link, a folder,
+// another user's file) is not opened: the box says why and names the holder the file
+// names. True when the project may open.
 bool lock_project(const std::string& folder) {
     std::string holder;
     const ProjectLock lock = take_project_lock(folder, holder);
@@ -185,13 +188,26 @@ bool lock_project(const std::string& folder) {
                         .c_str());
         return true;
     }
-    if (lock == ProjectLock::unavailable) {
+    if (lock == ProjectLock::unavailable && !project_lock_in_the_way()) {
         const std::string question = std::string(in_language("Die Projektmappe\n", "The project folder\n")) + folder +
             in_language("\nkann nicht gesperrt werden: ", "\ncannot be locked: ") + project_lock_failure() +
             in_language(".\nEin anderes vykorvane wuerde sie ungefragt zugleich oeffnen.\nTrotzdem oeffnen?",
                         ".\nAnother vykorvane would open it at the same time without asking.\nOpen it anyway?");
         return ask_yes_no(in_language("Projektmappe nicht gesperrt", "Project not locked"), "../../ico/orvane.png",
                           question);
+    }
+    if (lock == ProjectLock::unavailable) {
+        const std::string named_holder = holder.empty()
+            ? std::string()
+            : std::string(in_language(" (Rechner und Prozess: ", " (host and process: ")) + holder + ")";
+        const std::string text = std::string(in_language("Die Projektmappe\n", "The project folder\n")) + folder +
+            in_language("\nkann nicht gesperrt werden: ", "\ncannot be locked: ") + project_lock_failure() +
+            named_holder +
+            in_language(".\nSie wird nicht geoeffnet: ein anderes vykorvane wuerde sie ungefragt zugleich oeffnen.",
+                        ".\nIt is not opened: another vykorvane would open it at the same time without asking.");
+        user_interface().show_message_box(
+            MessageBoxKind::error, in_language("Projektmappe nicht gesperrt", "Project not locked"), text.c_str());
+        return false;
     }
     if (lock != ProjectLock::held) return true;
     const std::string question = std::string(in_language("Die Projektmappe\n", "The project folder\n")) + folder +
@@ -203,25 +219,43 @@ bool lock_project(const std::string& folder) {
     return ask_yes_no(in_language("Projektmappe in Benutzung", "Project in use"), "../../ico/orvane.png", question);
 }
 
-// The damaged files of the opened project, each named with its line: the project
-// opens, but what breaks there is said before anything reads it again. Returns the
-// names for the status bar, empty when every file reads whole.
+// The damaged files of the opened project, each named with its line, and the files
+// the user may not read, named apart: the project opens, but what breaks there is said
+// before anything reads it again. Returns the line for the status bar, empty when
+// every file reads whole.
 std::string say_damaged_project_files(const std::string& folder) {
-    const std::vector<FormatError> damages = damaged_open_project_files(folder);
-    if (damages.empty()) return {};
-    std::string text = damages.size() == 1
-        ? in_language("Eine Projektdatei ist beschaedigt:\n", "A project file is damaged:\n")
-        : in_language("Projektdateien sind beschaedigt:\n", "Project files are damaged:\n");
-    std::string names;
-    for (const FormatError& damage : damages) {
-        text += damage.text() + "\n";
-        const std::size_t slash = damage.file.find_last_of('/');
-        names +=
-            (names.empty() ? "" : ", ") + (slash == std::string::npos ? damage.file : damage.file.substr(slash + 1));
-    }
+    std::vector<FormatError> damages;
+    std::vector<FormatError> unreadable;
+    for (FormatError& found : damaged_open_project_files(folder))
+        (platform::read_permission_denied(found.file) ? unreadable : damages).push_back(std::move(found));
+    if (damages.empty() && unreadable.empty()) return {};
+    std::string text;
+    // The box lists the files; the status bar names them, each list after its words.
+    const auto list = [&text](const std::vector<FormatError>& files, const char* one, const char* several) {
+        std::string names;
+        if (files.empty()) return names;
+        text += files.size() == 1 ? one : several;
+        for (const FormatError& file : files) {
+            text += file.text() + "\n";
+            const std::size_t slash = file.file.find_last_of('/');
+            names +=
+                (names.empty() ? "" : ", ") + (slash == std::string::npos ? file.file : file.file.substr(slash + 1));
+        }
+        return names;
+    };
+    const std::string unreadable_names =
+        list(unreadable, in_language("Eine Projektdatei ist nicht lesbar:\n", "A project file cannot be read:\n"),
+             in_language("Projektdateien sind nicht lesbar:\n", "Project files cannot be read:\n"));
+    const std::string damaged_names =
+        list(damages, in_language("Eine Projektdatei ist beschaedigt:\n", "A project file is damaged:\n"),
+             in_language("Projektdateien sind beschaedigt:\n", "Project files are damaged:\n"));
     text.pop_back();
     user_interface().show_message_box(MessageBoxKind::warning, in_language("Warnung", "warning"), text.c_str());
-    return names;
+    std::string status = in_language("Projektmappe geoeffnet", "Project opened");
+    if (!damaged_names.empty()) status += in_language(", beschaedigte Dateien: ", ", damaged files: ") + damaged_names;
+    if (!unreadable_names.empty())
+        status += in_language(", nicht lesbare Dateien: ", ", unreadable files: ") + unreadable_names;
+    return status;
 }
 
 void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
@@ -258,10 +292,7 @@ void run_project_dialog(ProjectDialogKind kind, DialogOrigin origin) {
                 push_status(in_language("Projektmappe geoeffnet, Struktur nicht geladen",
                                         "Project opened, structure not loaded"));
             else if (!damaged.empty())
-                push_status((std::string(in_language("Projektmappe geoeffnet, beschaedigte Dateien: ",
-                                                     "Project opened, damaged files: ")) +
-                             damaged)
-                                .c_str());
+                push_status(damaged.c_str());
             else
                 push_status(is_new ? in_language("Leere Projektmappe gewaehlt", "Empty project chosen")
                                    : in_language("Projektmappe geoeffnet", "Project loaded"));

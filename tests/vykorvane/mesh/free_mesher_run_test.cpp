@@ -3,6 +3,7 @@
 // a mesh into the model with the window's main loop turning meanwhile.
 #include "model_test_support.h"
 #include "temp_folder.h"
+#include "platform/lock_file.h"
 #include "vykorvane/mesh/free_mesher_run.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/language.h"
@@ -185,6 +186,39 @@ TEST_F(FreeMesherRun, AGeometryThatIsNoFileIsNamedAsWhatItIs) {
         EXPECT_FALSE(fs::exists(work + "/ran.txt"));
     }
     g_language = language_english;
+}
+
+// A run lock of the working folder that cannot be taken starts no mesher, and the
+// reason says why: something in the lock's place is named as what it is, not taken
+// for a run still working there; a lock another run holds is that busy run.
+TEST_F(FreeMesherRun, ARunLockThatCannotBeTakenIsNamedWithWhy) {
+    const std::string lock = work + "/vykrun.lock";
+    const std::string in_the_way = "mesher not started: the run lock of the working folder cannot be taken (" + work +
+        ": a link or no plain file stands under the name vykrun.lock)";
+    const struct {
+        const char* name;
+        std::function<void(platform::LockFile& other)> plant;
+        std::string reason;
+    } rows[] = {
+        {"a link", [&](platform::LockFile&) { fs::create_symlink(folder.path() + "/elsewhere", lock); }, in_the_way},
+        {"a folder", [&](platform::LockFile&) { fs::create_directory(lock); }, in_the_way},
+        {"another run",
+         [&](platform::LockFile& other) {
+             ASSERT_EQ(other.take(work, "vykrun.lock"), platform::LockFile::State::taken);
+         },
+         "mesher not started: a run still works in the working folder (" + work + ")"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::LockFile other;
+        row.plant(other);
+        const FreeMeshReport r = run(FreeMesher::tetgen, "touch ran; echo mesh > vyki1.txt\n");
+        EXPECT_NE(r.outcome, FreeMeshOutcome::finished);
+        EXPECT_EQ(r.reason, row.reason);
+        EXPECT_FALSE(fs::exists(work + "/ran"));
+        other.release(true);
+        fs::remove_all(lock);
+    }
 }
 
 TEST_F(FreeMesherRun, WithoutAnAddonLineNothingRuns) {

@@ -10,8 +10,13 @@
 #include <ostream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -219,6 +224,39 @@ TEST_F(EnvironmentFile, AFirstStartThatCannotWriteSaysSoInsteadOfAskingForAResta
             write_default_environment();
         },
         ::testing::ExitedWithCode(1), "Cannot write vykenviro.dyn in the program folder /");
+}
+
+// A settings file that is there but cannot be read holds the user's settings: it is no
+// first start. The program names the file and why, ends, and leaves the file as it was
+// (the welcome would have replaced it by the defaults). Checked as an ordinary user,
+// for the superuser reads whatever the mode says.
+TEST_F(EnvironmentFile, AnUnreadableFileIsNamedAndKeptNotTakenForAFirstStart) {
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    const std::string settings = "WORKPATH   /data/projects\nFLAG   SCROLLER     150\n";
+    write_text_file("vykenviro.dyn", settings);
+    ASSERT_EQ(chmod("vykenviro.dyn", 0600), 0);
+    EXPECT_EXIT(
+        {
+            UserInterface ui = console_user_interface();
+            // A first start would end with status 3 here.
+            ui.show_first_start_dialog = [] {
+                std::_Exit(3);
+                return 1;
+            };
+            install_user_interface(ui);
+            g_language = language_english;
+            if (setgroups(0, nullptr) != 0 || setresgid(unprivileged_id, unprivileged_id, unprivileged_id) != 0 ||
+                setresuid(unprivileged_id, unprivileged_id, unprivileged_id) != 0)
+                std::_Exit(4);
+            load_environment();
+        },
+        ::testing::ExitedWithCode(1),
+        "The settings in vykenviro.dyn in the program folder /.* cannot be read: vykenviro.dyn cannot be read "
+        "\\(Permission denied\\)\\. The file stays as it is; please make it readable\\.");
+    EXPECT_EQ(read_text_file("vykenviro.dyn"), settings);
+    struct stat kept;
+    ASSERT_EQ(stat("vykenviro.dyn", &kept), 0);
+    EXPECT_EQ(kept.st_mode & 0777, 0600u);
 }
 
 TEST_F(EnvironmentFile, InstallationRootIsLogged) {

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::vector<std::string> g_status;
@@ -188,6 +190,46 @@ TEST_F(OptionsSettings, LimitsWithoutABlockOrWritableFileAreRefused) {
     EXPECT_EQ(save_dimension_limits(texts, message), 1);
     EXPECT_EQ(message, "Number too large at \"MAXK\"");
     EXPECT_EQ(read_text_file("vyk.dyn"), dimension_text);
+}
+
+// A settings file the user made read-only is not rewritten by a page's OK without a
+// word: the save refuses, naming the file and why, and the file keeps its content and
+// its mode. (The folder may be written, so replacing the file would have worked.)
+TEST_F(OptionsSettings, AReadOnlySettingsFileIsNotRewrittenAndTheSaveSaysWhy) {
+    write_text_file("vyk.fcd", "VYKO START\n  IW_DRAWAR  1000\n  IH_DRAWAR  700\nVYKO END\n");
+    const struct {
+        const char* page;
+        const char* file;
+        int (*save)(std::string& message);
+    } rows[] = {
+        {"limits", "vyk.dyn",
+         [](std::string& message) {
+             std::string texts[limit_entry_count];
+             fill(texts, "1200000");
+             return save_dimension_limits(texts, message);
+         }},
+        {"general", "vykenviro.dyn",
+         [](std::string& message) {
+             return save_general_options({2, "4", "3000"}, message);
+         }},
+        {"view", "vyk.fcd",
+         [](std::string& message) {
+             return save_view_options({0, 1, 1, 0, 1}, resolution_entry(400, 300), message);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        const std::string before = read_text_file(row.file);
+        ASSERT_EQ(chmod(row.file, 0444), 0);
+        std::string message;
+        EXPECT_EQ(row.save(message), 1);
+        EXPECT_EQ(message, std::string("Cannot write ") + row.file + " (Permission denied)");
+        EXPECT_EQ(read_text_file(row.file), before);
+        struct stat kept;
+        ASSERT_EQ(stat(row.file, &kept), 0);
+        EXPECT_EQ(kept.st_mode & 0777, 0444u);
+        ASSERT_EQ(chmod(row.file, 0644), 0);
+    }
 }
 
 // --- the minimum values ---

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -159,6 +160,40 @@ TEST(ReloadStructure, AFileBeyondWhatTheLimitsOrItsHeaderCanNeedIsRefusedByName)
         EXPECT_NE(boxes[0].find(path + row.says), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find("(" + std::to_string(row.size) + " bytes, at most "), std::string::npos) << boxes[0];
     }
+    install_user_interface(saved);
+    close_program_log();
+}
+
+// A structure file the user may not read is neither missing (the project would open
+// as empty, "Project loaded") nor damaged: its box names the file and why, nothing is
+// loaded, and the file stays as it is. Read as an ordinary user, for the superuser
+// reads whatever the mode says.
+TEST(ReloadStructure, AFileTheUserMayNotReadIsNamedAsUnreadable) {
+    ProjectFolderTest folder;
+    set_up_small_model();
+    static std::vector<std::string> boxes;
+    const UserInterface saved = user_interface();
+    UserInterface ui = saved;
+    ui.show_message_box = [](MessageBoxKind, const char*, const char* text) { boxes.emplace_back(text); };
+    install_user_interface(ui);
+    const std::string path = folder.project_file("vyki1.txt");
+    const std::string model = read_text_file(fixture_path("project/beam_sections/input/vyki1.txt"));
+    write_text_file(path, model);
+    ASSERT_EQ(::chmod(folder.work().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    g_project_paths[path_structure] = path;
+    const std::string said = run_as_unprivileged_user([] {
+        boxes.clear();
+        const int result = reload_structure();
+        std::string text = result == structure_file_damaged ? "refused" : "result " + std::to_string(result);
+        text += g_structure_loaded == flag_on ? ", loaded" : ", not loaded";
+        for (const std::string& box : boxes) text += "\n" + box;
+        return text;
+    });
+    EXPECT_EQ(said,
+              "refused, not loaded\nThe structure file cannot be read and was not loaded:\n" + path +
+                  ": cannot be read (Permission denied)");
+    EXPECT_EQ(read_text_file(path), model);
     install_user_interface(saved);
     close_program_log();
 }

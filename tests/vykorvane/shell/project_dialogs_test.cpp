@@ -856,19 +856,27 @@ private:
     void (*previous_signal_)(int) = nullptr;
 };
 
-// Open of a project whose lock cannot be made (a link planted under its name, a full
-// disk) or that another vykorvane holds: the user is told why and chooses to open it
-// anyway or not at all; nothing is written through a link.
-TEST_F(ProjectDialogs, OpenAsksWhenTheProjectCannotBeLocked) {
-    enum class Plant { symbolic_link, hard_link, full_disk, open_elsewhere };
-    // The question's text after the folder, for each reason.
-    const char* const a_link =
-        "\ncannot be locked: a link or no plain file stands under the name vykproject.lock.\nAnother vykorvane would "
-        "open it at the same time without asking.\nOpen it anyway?";
-    const char* const disk_full =
+// Open of a project with something else in its lock's place (a link or a folder
+// planted under its name, another user's lock file) is refused with the reason and the
+// holder the file names: unlocked, another vykorvane would open it unasked. Nothing is
+// written through a link or into another user's file. Where nothing is in the way but
+// no lock can be made (a full disk), and where another vykorvane holds the project,
+// the user is told why and decides.
+TEST_F(ProjectDialogs, OpenRefusesAProjectItCannotLockAndAsksAboutOneInUse) {
+    enum class Plant { symbolic_link, hard_link, folder, foreign_owner, full_disk, open_elsewhere };
+    // The box's text after the folder, for each reason.
+    const std::string not_opened =
+        ".\nIt is not opened: another vykorvane would open it at the same time without asking.";
+    const std::string a_link =
+        "\ncannot be locked: a link or no plain file stands under the name vykproject.lock" + not_opened;
+    const std::string foreign =
+        "\ncannot be locked: vykproject.lock belongs to another user (user id 1000) (host and process: "
+        "otherhost 77)" +
+        not_opened;
+    const std::string disk_full =
         "\ncannot be locked: the disk is full.\nAnother vykorvane would open it at the same time without "
         "asking.\nOpen it anyway?";
-    const char* const held_elsewhere =
+    const std::string held_elsewhere =
         "\nis open in another vykorvane (host and process: otherhost 4242).\nTwo programs on one project mix their "
         "files.\nOpen it anyway?";
     const struct Row {
@@ -876,29 +884,38 @@ TEST_F(ProjectDialogs, OpenAsksWhenTheProjectCannotBeLocked) {
         Plant plant;
         gint answer;
         const char* title;
-        const char* reason;
+        const std::string& reason;
     } rows[] = {
-        {"link, No", Plant::symbolic_link, GTK_RESPONSE_NO, "Project not locked", a_link},
-        {"link, Yes", Plant::symbolic_link, GTK_RESPONSE_YES, "Project not locked", a_link},
-        {"hard link, No", Plant::hard_link, GTK_RESPONSE_NO, "Project not locked", a_link},
+        {"link", Plant::symbolic_link, GTK_RESPONSE_OK, "Project not locked", a_link},
+        {"hard link", Plant::hard_link, GTK_RESPONSE_OK, "Project not locked", a_link},
+        {"folder", Plant::folder, GTK_RESPONSE_OK, "Project not locked", a_link},
+        {"another user's lock", Plant::foreign_owner, GTK_RESPONSE_OK, "Project not locked", foreign},
         {"full disk, No", Plant::full_disk, GTK_RESPONSE_NO, "Project not locked", disk_full},
         {"full disk, Yes", Plant::full_disk, GTK_RESPONSE_YES, "Project not locked", disk_full},
         {"open elsewhere, No", Plant::open_elsewhere, GTK_RESPONSE_NO, "Project in use", held_elsewhere},
+        {"open elsewhere, Yes", Plant::open_elsewhere, GTK_RESPONSE_YES, "Project in use", held_elsewhere},
     };
     int n = 0;
     for (const Row& row : rows) {
         g_shell = ShellRecord{};
         const std::string folder = install.make_folder("locked" + std::to_string(n), example_project);
         const std::string elsewhere = install.make_folder("elsewhere" + std::to_string(n++)) + "/notes.txt";
+        const std::string lock = folder + "/vykproject.lock";
         write_text_file(elsewhere, "keep\n");
         platform::LockFile other;
-        if (row.plant == Plant::symbolic_link) fs::create_symlink(elsewhere, folder + "/vykproject.lock");
-        if (row.plant == Plant::hard_link) fs::create_hard_link(elsewhere, folder + "/vykproject.lock");
+        if (row.plant == Plant::symbolic_link) fs::create_symlink(elsewhere, lock);
+        if (row.plant == Plant::hard_link) fs::create_hard_link(elsewhere, lock);
+        if (row.plant == Plant::folder) fs::create_directory(lock);
+        if (row.plant == Plant::foreign_owner) {
+            write_text_file(lock, "otherhost 77\n");
+            ASSERT_EQ(chown(lock.c_str(), 1000, 1000), 0);
+        }
         if (row.plant == Plant::open_elsewhere) {
             ASSERT_EQ(other.take(folder, "vykproject.lock"), platform::LockFile::State::taken);
-            write_text_file(folder + "/vykproject.lock", "otherhost 4242\n");
+            write_text_file(lock, "otherhost 4242\n");
         }
         const auto before = file_names(folder);
+        const std::string lock_before = read_text_file(lock);
         std::optional<FullDiskForLocks> full_disk;
         if (row.plant == Plant::full_disk) full_disk.emplace();
         std::vector<std::string> question;
@@ -908,7 +925,7 @@ TEST_F(ProjectDialogs, OpenAsksWhenTheProjectCannotBeLocked) {
                                                 question = label_texts(GTK_WIDGET(dialog));
                                                 return respond_titled(row.title, row.answer)(dialog);
                                             }};
-        if (row.answer == GTK_RESPONSE_NO)
+        if (row.answer != GTK_RESPONSE_YES)
             script.push_back([&](GtkDialog* dialog) {
                 dialog_says = label_texts(GTK_WIDGET(dialog));
                 return static_cast<gint>(GTK_RESPONSE_CANCEL);
@@ -931,10 +948,11 @@ TEST_F(ProjectDialogs, OpenAsksWhenTheProjectCannotBeLocked) {
             EXPECT_TRUE(pushed(dialog_says, "Project not opened")) << row.name;
             EXPECT_EQ(g_project_open, flag_off) << row.name;
             EXPECT_EQ(file_names(folder), before) << row.name;
+            EXPECT_EQ(read_text_file(lock), lock_before) << row.name;
         }
         // No empty lock file stays behind from the full disk.
         if (row.plant == Plant::full_disk) {
-            EXPECT_FALSE(fs::exists(folder + "/vykproject.lock")) << row.name;
+            EXPECT_FALSE(fs::exists(lock)) << row.name;
         }
     }
 }
