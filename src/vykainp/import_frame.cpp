@@ -103,8 +103,9 @@ int print_abaqus_import_error(ImportRun& run, const PassOutcome& outcome) {
                    "vykainp finished with errors! Please read the log file!\n"));
     run.log(said("### vykainp mit Fehlern beendet!\n", "### vykainp finished with errors!\n"));
     // Outputs of an earlier run would pass for this run's results; but a write that
-    // failed (a full disk) keeps them as they were, and the status says so.
-    if (!run.write_failed()) run.remove_outputs();
+    // failed (a full disk) or a deck that could not be read keeps them as they were,
+    // and the status says so.
+    if (!run.outputs_kept()) run.remove_outputs();
     const bool log_written = close_checked_log(run);
     remove_all_metafiles(run);
     return outcome.kind == PassOutcome::open_failure || !log_written ? 1 : 0;

@@ -145,6 +145,10 @@ public:
     // stood in the folder stay as they were.
     PassOutcome cannot_write(const std::string& name, int error);
     bool write_failed() const { return write_failed_; }
+    // A deck that stands there but cannot be read (its mode, a FIFO under its name) is
+    // no deck that failed: the outputs of the last import stay as they are.
+    void keep_outputs() { outputs_kept_ = true; }
+    bool outputs_kept() const { return write_failed_ || outputs_kept_; }
 
     // Where an output of the run ("vyki1.txt", "vyki2.txt", "vyki5.txt") is written: a
     // staging name beside it, put in place with the others by commit_outputs once all
@@ -219,6 +223,7 @@ private:
     StagedFiles outputs_;
     std::vector<const char*> staged_;
     bool write_failed_ = false;
+    bool outputs_kept_ = false;
 };
 
 // The files a run writes for the project.

@@ -906,6 +906,9 @@ PassOutcome read_abaqus_nodes(ImportRun& run) {
                 platform::input_present(path) ? platform::input_refusal_line(path, run.deck_name(), german()) : "";
             if (!refused.empty()) {
                 run.log("### " + refused + "\n");
+                // The deck is there but cannot be read: the outputs of the last import
+                // stay, since nothing of this run could replace them.
+                run.keep_outputs();
                 return PassOutcome::cannot_open(import_error_nodes);
             }
             run.log(text_printf(german()

@@ -269,6 +269,94 @@ INSTANTIATE_TEST_SUITE_P(
                       NoFileCase{"vykainp", VYKAINP_PROGRAM, {}, "vyk.inp"}),
     [](const ::testing::TestParamInfo<NoFileCase>& info) { return std::string(info.param.name); });
 
+// A converter or mesher whose input is there but may not be read (a file of another
+// user's, read-protected) converts nothing and says why, naming the input: the
+// outputs of the last run stay byte for byte, since this run has nothing to put in
+// their place. Run as an ordinary user in a folder it may write, for the superuser
+// reads whatever the mode says; only the programs' own logs change.
+struct UnreadableInputCase {
+    const char* name;
+    const char* path;
+    std::vector<std::string> args;
+    const char* input;
+};
+std::ostream& operator<<(std::ostream& out, const UnreadableInputCase& c) { return out << c.name; }
+
+class UnreadableInputs : public ::testing::TestWithParam<UnreadableInputCase> {};
+
+TEST_P(UnreadableInputs, KeepTheOutputsOfTheLastRunAndSayWhy) {
+    const UnreadableInputCase& c = GetParam();
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+    write_text_file(folder.file("vyk.dyn"), english_dimensions);
+    for (const char* name : {"vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykmat.txt"}) {
+        write_text_file(folder.file(name), std::string("the last run's ") + name + "\n");
+        ASSERT_EQ(chmod(folder.file(name).c_str(), 0666), 0);
+    }
+    // The input may stand for any of them: a structure file read by the DXF export.
+    write_text_file(folder.file(c.input), std::string("not yours ") + c.input + "\n");
+    ASSERT_EQ(chmod(folder.file(c.input).c_str(), 0600), 0);
+    const auto kept = [&] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& [name, text] : folder_state(folder.path()))
+            if (name.size() < 4 ||
+                (name.compare(name.size() - 4, 4, ".log") != 0 && name.compare(name.size() - 4, 4, ".out") != 0))
+                files.emplace_back(name, text);
+        return files;
+    };
+    const auto before = kept();
+    std::vector<std::string> call = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", c.path};
+    call.insert(call.end(), c.args.begin(), c.args.end());
+    alarm(60);
+    const ConsoleOutcome outcome = run_console_program("/usr/bin/setpriv", call, folder.path());
+    alarm(0);
+    EXPECT_NE(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(kept(), before);
+    // Said on the console or in the program's log, with the input's name.
+    std::string said = outcome.out + outcome.err;
+    for (const auto& [name, text] : folder_state(folder.path()))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) said += text;
+    const std::size_t reason = said.find("cannot be read (Permission denied)");
+    ASSERT_NE(reason, std::string::npos) << said;
+    const std::size_t line = said.rfind('\n', reason) + 1;
+    EXPECT_NE(said.substr(line, reason - line).find(c.input), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryConverter, UnreadableInputs,
+    ::testing::Values(UnreadableInputCase{"vykainp", VYKAINP_PROGRAM, {}, "vyk.inp"},
+                      UnreadableInputCase{"vykans", VYKANS_PROGRAM, {"vyk.ans"}, "vyk.ans"},
+                      UnreadableInputCase{"vykg", VYKG_PROGRAM, {"-nas", "-tetra"}, "vykg.nas"},
+                      UnreadableInputCase{"vykx_import", VYKX_PROGRAM, {"-i1fx"}, "vykx.dxf"},
+                      UnreadableInputCase{"vykx_export", VYKX_PROGRAM, {"-i1tx"}, "vyki1.txt"},
+                      UnreadableInputCase{"vykn", VYKN_PROGRAM, {}, "vykni.txt"},
+                      UnreadableInputCase{"tetgen", VYK_TETGEN_ADAPTER, {"-pa1lBNEFI", "vyki1.stl"}, "vyki1.stl"},
+                      UnreadableInputCase{"netgen", VYK_NETGEN_ADAPTER, {"vyki1.stl", "1", "0.5", "1"}, "vyki1.stl"}),
+    [](const ::testing::TestParamInfo<UnreadableInputCase>& info) { return std::string(info.param.name); });
+
+// TetGen writes its mesh beside its input and aborts where it cannot: the adapter
+// names a folder it may not write before the engine starts (it was reported "killed by
+// signal 6"), and the mesh that stands there stays.
+TEST(TetgenAdapter, AFolderItMayNotWriteIsNamedBeforeTheEngineStarts) {
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    write_text_file(folder.file("vyk.dyn"), english_dimensions);
+    write_text_file(folder.file("vyki1.stl"), "solid s\nendsolid s\n");
+    write_text_file(folder.file("vyki1.txt"), "the last mesh\n");
+    const auto before = folder_state(folder.path());
+    alarm(60);
+    const ConsoleOutcome outcome = run_console_program(
+        "/usr/bin/setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", "--", VYK_TETGEN_ADAPTER, "-pa1lBNEFI", "vyki1.stl"},
+        folder.path());
+    alarm(0);
+    EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
+    EXPECT_NE((outcome.out + outcome.err).find("tetgen: the folder . cannot be written: Permission denied"),
+              std::string::npos)
+        << outcome.out << outcome.err;
+    EXPECT_EQ(folder_state(folder.path()), before);
+}
+
 // Every program that reads "vyk.dyn" is refused the same way when it cannot read it
 // (started outside the program folder, as a rule): status 1, the file's whole path and
 // the cause on standard error, in English (the language is a word of that very file),

@@ -196,7 +196,11 @@ int run(const std::vector<std::string>& args, unsigned time_limit_seconds, bool 
     if (!parse_arguments(args, meshing.request, why)) return fail("netgen: " + why);
     // A FIFO or a device under the name is said to be one, not taken for a missing file.
     const std::string refused = platform::input_refusal_line(meshing.request.stl, meshing.request.stl, german);
-    if (!refused.empty()) return fail("netgen: " + refused);
+    if (!refused.empty()) {
+        // A surface that is there but cannot be read meshes nothing new: the last mesh stays.
+        if (platform::input_present(meshing.request.stl)) earlier.keep();
+        return fail("netgen: " + refused);
+    }
     announce(meshing, time_limit_seconds);
     if (time_limit_seconds > 0) start_time_limit(time_limit_seconds, german);
 

@@ -311,7 +311,20 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
     const std::string input = args.back();
     // A FIFO or a device under the name is said to be one, not taken for a missing file.
     const std::string refused = platform::input_refusal_line(platform::in_folder(folder, input), input, german);
-    if (!refused.empty()) return tetmesh::fail("tetgen: " + refused);
+    if (!refused.empty()) {
+        // A surface that is there but cannot be read meshes nothing new: the last mesh stays.
+        if (platform::input_present(platform::in_folder(folder, input))) earlier.keep();
+        return tetmesh::fail("tetgen: " + refused);
+    }
+    // TetGen writes its mesh beside its input and aborts where it cannot: a folder that
+    // takes no file is named with why before the engine starts.
+    errno = 0;
+    if (!platform::folder_is_writable(folder)) {
+        const int error = errno != 0 ? errno : EACCES;
+        return tetmesh::fail(said("tetgen: das Verzeichnis " + folder + " kann nicht beschrieben werden: ",
+                                  "tetgen: the folder " + folder + " cannot be written: ") +
+                             error_reason(error));
+    }
     // TetGen reads text STL only: a binary one reaches it as a text copy.
     std::string engine_input = input;
     std::string why;

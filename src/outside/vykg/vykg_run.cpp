@@ -48,14 +48,16 @@ int run(const std::string& folder, const std::vector<std::string>& arguments) {
         const bool read =
             nastran ? read_nastran_file(folder + "/" + input, model) : read_cosmos_file(folder + "/" + input, model);
         if (!read) {
-            remove_outputs();
-            // A FIFO or a device under the name is said to be one.
+            // A FIFO or a device under the name is said to be one, a file the user may not
+            // read as such; a deck that is there but cannot be read replaces nothing, and
+            // the outputs of the last conversion stay.
             const std::string path = folder + "/" + input;
             const std::string refused = platform::input_present(path) ? platform::input_file_refusal(path) : "";
             if (!refused.empty())
                 return finish(
                     "### " + input + " " + platform::input_file_refusal_german(path) + " / " + refused + " ###\n", 1,
                     stderr);
+            remove_outputs();
             return finish("### " + input + " nicht lesbar / cannot be read ###\n", 1, stderr);
         }
         const bool ended = model.ended;

@@ -599,7 +599,11 @@ int run(const std::string& folder) {
         const std::string refused = platform::input_present(input_path)
             ? platform::input_refusal_line(input_path, file_name::mapped_mesher_input, german)
             : std::string();
-        return failure(refused.empty() ? input.error().text() : refused);
+        if (refused.empty()) return failure(input.error().text());
+        // An input that is there but cannot be read meshes nothing new: the mesh of the
+        // last run stays.
+        log += "### vykn: " + refused + "\n";
+        return finish(1);
     }
     if (input->rules.empty())
         return failure(german ? "vykni.txt enthaelt keine Netzregel" : "vykni.txt holds no mesh rule");

@@ -84,8 +84,9 @@ public:
 
     int go();
     const std::string& log() const { return log_; }
-    // A write that failed keeps the files that stood there: they are not removed.
-    bool write_failed() const { return write_failed_; }
+    // A write that failed, or an input that is there but cannot be read, keeps the files
+    // that stood there: they are not removed.
+    bool outputs_kept() const { return write_failed_ || input_refused_; }
 
 private:
     std::string path(const char* name) const { return folder_ + "/" + name; }
@@ -98,8 +99,10 @@ private:
     int unreadable(const char* name, const std::string& reader_text) {
         const std::string file = path(name);
         const std::string refused = platform::input_present(file) ? platform::input_file_refusal(file) : "";
-        if (!refused.empty())
+        if (!refused.empty()) {
+            input_refused_ = true;
             return fail(std::string(name) + " " + platform::input_file_refusal_german(file) + " / " + refused);
+        }
         return fail(std::string(name) + " nicht lesbar / cannot be read" +
                     (reader_text.empty() ? "" : ", " + reader_text));
     }
@@ -121,6 +124,7 @@ private:
     std::string folder_, option_, log_;
     StagedFiles outputs_;
     bool write_failed_ = false;
+    bool input_refused_ = false;
 };
 
 int Run::export_drawing() {
@@ -281,8 +285,9 @@ int run(const std::string& folder, const std::vector<std::string>& arguments) {
     std::string log = one.log();
     if (arguments.size() != 1) log += "### Aufruf / usage vykx -i1tx|-iatx|-nitx|-i1fx|-iafx|-nifx ###\n";
     // Outputs of an earlier run never pass for this one's; but a write that failed (a
-    // full disk) keeps them as they were, and the run says it failed.
-    if (code != 0 && !one.write_failed())
+    // full disk) or an input that cannot be read keeps them as they were, and the run
+    // says it failed.
+    if (code != 0 && !one.outputs_kept())
         for (const char* name : outputs) std::filesystem::remove(folder + "/" + name, ignored);
     if (!write_file_atomically(folder + "/" + file_name::vykx_log, log)) {
         log += "### " + std::string(file_name::vykx_log) +
