@@ -6,6 +6,7 @@
 #include "formats/state_files.h"
 #include "platform/input_file.h"
 #include "platform/lock_file.h"
+#include "platform/output_file.h"
 #include "platform/program_folder.h"
 
 #include <algorithm>
@@ -245,6 +246,33 @@ bool says_failed(const std::vector<std::string>& errors) {
     return false;
 }
 
+namespace {
+
+// Why the program must not write one of its outputs: "vyki1.txt is the input file itself",
+// "vyk.inp is a named pipe, not a file"; "" when it may write them all. The rename that
+// puts an output in place would replace whatever stands under its name: the input the
+// run reads, or a device or pipe the user set there, which would turn into a file.
+std::string output_refusal(const Program& program, int argc, char** argv, const std::string& folder, bool de) {
+    if (!program.outputs_checked) return "";
+    std::vector<std::string> inputs;
+    for (const std::string& name : program.inputs) inputs.push_back(platform::in_folder(folder, name));
+    if (program.input_word >= 0 && program.input_word + 1 < argc) {
+        const std::string word = argv[program.input_word + 1];
+        inputs.push_back(!word.empty() && word[0] == '/' ? word : platform::in_folder(folder, word));
+    }
+    for (const std::string& name : program.outputs) {
+        const std::string output = platform::in_folder(folder, name);
+        for (const std::string& input : inputs)
+            if (platform::same_file(input, output))
+                return name + (de ? " ist die Eingabedatei selbst" : " is the input file itself");
+        const std::string kind = platform::output_kind_refusal(output, de);
+        if (!kind.empty()) return name + " " + kind;
+    }
+    return "";
+}
+
+}  // namespace
+
 int run(const Program& program, int argc, char** argv, const std::string& folder, const std::function<int()>& body) {
     const std::string dimensions = platform::in_folder(folder, file_name::dimensions);
     const int language = dimension_file_language(dimensions);
@@ -272,6 +300,12 @@ int run(const Program& program, int argc, char** argv, const std::string& folder
             if (program.earlier_output) platform::delete_file(platform::in_folder(folder, program.earlier_output));
             return dimensions_unreadable;
         }
+    }
+    const std::string refused_output = output_refusal(program, argc, argv, folder, de);
+    if (!refused_output.empty()) {
+        std::fprintf(stderr, "%s: %s%s\n", program.name, refused_output.c_str(),
+                     de ? "; nichts wurde geschrieben" : "; nothing was written");
+        return output_refused;
     }
     platform::LockFile lock;
     if (program.one_run_per_folder && !platform::LockFile::held_by_inheritance(folder, file_name::run_lock)) {

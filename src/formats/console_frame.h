@@ -53,6 +53,15 @@ struct Program {
     // The files it writes in the working folder: what a killed run left of their
     // temporary files ("<name>.tmp") goes at the start.
     std::vector<std::string> outputs = {};
+    // What it reads: files of the working folder it never writes, and the word of the
+    // call that names its input file (counted from 0 after the program's name; -1 for
+    // none). An output that is one of them, the same file under its own name or through
+    // a link, is refused, as is one where a device, a pipe, a socket or a folder stands.
+    std::vector<std::string> inputs = {};
+    int input_word = -1;
+    // false for a program whose outputs are its inputs rewritten (the renumbering): it
+    // names what stands under such a name itself, as the input it cannot read.
+    bool outputs_checked = true;
 };
 
 // The usage text of `--help` in `language` (the DimensionLanguage values).
@@ -75,7 +84,9 @@ bool says_failed(const std::vector<std::string>& errors);
 // refused naming that process (status `folder_busy`), and one whose run lock cannot be
 // taken as a plain file of its own (a link, a folder, another user's file under its
 // name, a full disk) is refused with the reason (status `lock_unavailable`), both
-// before anything is touched. The
+// before anything is touched. An output (of `outputs`) that is one of its inputs or where
+// something else than a regular file stands is refused naming the file and what it is
+// (status `output_refused`), before anything is touched. The
 // temporary files a killed run left of the program's outputs are removed next.
 // After the body: a status other than 0, or a log that says the run ended with
 // errors, is a failure: its summary (with the meaning of the status, and the log to
@@ -91,6 +102,9 @@ constexpr int usage_refused = 64;
 constexpr int folder_busy = 75;
 // The status of a run refused because the working folder's run lock cannot be taken.
 constexpr int lock_unavailable = 73;
+// The status of a run refused because an output cannot be made where its name points:
+// that of a lock that cannot be taken, the status for an output that cannot be made.
+constexpr int output_refused = lock_unavailable;
 
 int run(const Program& program, int argc, char** argv, const std::string& folder, const std::function<int()>& body);
 

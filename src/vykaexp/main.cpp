@@ -1,6 +1,7 @@
 // vykaexp: writes "vyk.inp" in ABAQUS (argument 1) or CalculiX (argument 2) keyword
 // style from the model files of the current folder. Any other call is refused before
 // a file is touched.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
         file_name::abaqus_deck,
         &words,
         false,
-        {file_name::abaqus_deck}};
+        {file_name::abaqus_deck},
+        {std::begin(file_name::model_files), std::end(file_name::model_files)}};
     return console_frame::run(program, argc, argv, ".",
                               [&] { return vykaexp::vykaexp_main(argc, argv, ".", program_console()); });
 }

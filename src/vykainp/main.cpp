@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         {file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykainp_log,
          vykainp::metafile::materials, vykainp::metafile::boundary, vykainp::metafile::constraint_codes,
          vykainp::metafile::loads, vykainp::metafile::force_lines, vykainp::metafile::pressures,
-         vykainp::metafile::pressure_sets, vykainp::metafile::surface_rows}};
+         vykainp::metafile::pressure_sets, vykainp::metafile::surface_rows},
+        {file_name::abaqus_deck}};
     return console_frame::run(program, static_cast<int>(words_left.size() - 1), words_left.data(), ".",
                               [&deck_name] { return vykainp::vykainp_main(".", std::cout, deck_name); });
 }

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     program.words = &words;
     program.outputs = {file_name::structure, file_name::constraints, file_name::surface_loads,
                        file_name::material_assignment};
+    program.input_word = 0;
     bool help = false;
     for (int k = 1; k < argc; ++k)
         help = help || std::string_view(argv[k]) == "--help" || std::string_view(argv[k]) == "-h";

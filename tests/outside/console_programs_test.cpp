@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -427,5 +428,153 @@ INSTANTIATE_TEST_SUITE_P(
                       DimensionCase{"tetgen", VYK_TETGEN_ADAPTER, {"-pa1lBNEFI", "vyki1.stl"}},
                       DimensionCase{"netgen", VYK_NETGEN_ADAPTER, {"vyki1.stl", "1", "0.5", "1"}}),
     [](const ::testing::TestParamInfo<DimensionCase>& info) { return std::string(info.param.name); });
+
+// An output name where the program's own input, a pipe or a device stands is refused
+// before anything is written: the rename that puts an output in place would replace the
+// input it reads from, or turn the pipe or the device link into a plain file, and the
+// run would end as a success. The message names the output and what stands there.
+struct OutputCase {
+    const char* name;
+    const char* path;
+    std::vector<std::string> args;
+    std::function<void(const std::string& folder)> prepare;  // the inputs and what stands under the output
+    const char* output;
+    const char* says;
+    const char* kept;  // the input that stays byte for byte, or what stands under the output
+};
+std::ostream& operator<<(std::ostream& out, const OutputCase& c) { return out << c.name; }
+
+std::string source_file(const std::string& relative) { return std::string(VYK_SOURCE_DIR) + "/" + relative; }
+
+void copy_into(const std::string& from, const std::string& folder, const std::string& name) {
+    std::filesystem::copy_file(from, folder + "/" + name);
+}
+
+// The example cantilever with the installed program's dimension file.
+void cantilever_model(const std::string& folder) {
+    for (const char* name :
+         {"mat1_STEEL.csv", "vyki1.txt", "vyki2.txt", "vyki3.txt", "vyki5.txt", "vykmanage.txt", "vykmat.txt"})
+        copy_into(source_file(std::string("examples/cantilever/") + name), folder, name);
+}
+
+void pipe_at(const std::string& folder, const char* name) { mkfifo((folder + "/" + name).c_str(), 0644); }
+
+// One tetrahedron's closed surface in text STL.
+const char* const tetrahedron_stl =
+    "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\nendfacet\n"
+    "facet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendfacet\n"
+    "facet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\nendfacet\n"
+    "facet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\nendsolid t\n";
+
+// What stands under `name`: the bytes of a file, or the kind and target of anything else.
+std::string standing(const std::string& path) {
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0) return "nothing";
+    if (S_ISLNK(entry.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+    if (S_ISFIFO(entry.st_mode)) return "pipe";
+    return read_text_file(path);
+}
+
+class OutputsThatMustNotBeWritten : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputsThatMustNotBeWritten, AreRefusedNamingTheFileBeforeAnythingIsWritten) {
+    const OutputCase& c = GetParam();
+    TempFolder folder;
+    copy_into(source_file("resources/program/vyk.dyn"), folder.path(), "vyk.dyn");
+    c.prepare(folder.path());
+    const std::string before = standing(folder.file(c.kept));
+
+    alarm(60);  // a program that opens the pipe waits for a writer: the test program ends here
+    const ConsoleOutcome outcome = run_console_program(c.path, c.args, folder.path());
+    alarm(0);
+
+    EXPECT_EQ(outcome.status, 73) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find(std::string(c.output) + " " + c.says), std::string::npos) << outcome.err;
+    EXPECT_EQ(standing(folder.file(c.kept)), before) << c.kept << " was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProgramWithOutputs, OutputsThatMustNotBeWritten,
+    ::testing::Values(OutputCase{"vykans_input_named_as_output",
+                                 VYKANS_PROGRAM,
+                                 {"vyki1.txt"},
+                                 [](const std::string& f) {
+                                     copy_into(fixture_path("vykans/two_materials.ans"), f, "vyki1.txt");
+                                 },
+                                 "vyki1.txt",
+                                 "is the input file itself",
+                                 "vyki1.txt"},
+                      OutputCase{"tetgen_input_named_as_output",
+                                 VYK_TETGEN_ADAPTER,
+                                 {"-pa1", "vyki1.txt"},
+                                 [](const std::string& f) { write_text_file(f + "/vyki1.txt", tetrahedron_stl); },
+                                 "vyki1.txt",
+                                 "is the input file itself",
+                                 "vyki1.txt"},
+                      OutputCase{"vykaexp_deck_linked_to_structure",
+                                 VYKAEXP_PROGRAM,
+                                 {"2"},
+                                 [](const std::string& f) {
+                                     cantilever_model(f);
+                                     std::filesystem::create_hard_link(f + "/vyki1.txt", f + "/vyk.inp");
+                                 },
+                                 "vyk.inp",
+                                 "is the input file itself",
+                                 "vyki1.txt"},
+                      OutputCase{"vykainp_structure_pipe",
+                                 VYKAINP_PROGRAM,
+                                 {},
+                                 [](const std::string& f) {
+                                     copy_into(fixture_path("vykainp/hex8/vyk.inp"), f, "vyk.inp");
+                                     pipe_at(f, "vyki1.txt");
+                                 },
+                                 "vyki1.txt",
+                                 "is a named pipe, not a file",
+                                 "vyki1.txt"},
+                      OutputCase{"vykr_log_pipe",
+                                 VYKR_PROGRAM,
+                                 {"-t"},
+                                 [](const std::string& f) {
+                                     cantilever_model(f);
+                                     pipe_at(f, "vykr.log");
+                                 },
+                                 "vykr.log",
+                                 "is a named pipe, not a file",
+                                 "vykr.log"},
+                      OutputCase{"vykg_structure_device",
+                                 VYKG_PROGRAM,
+                                 {"-nas", "-tetra"},
+                                 [](const std::string& f) {
+                                     copy_into(fixture_path("outside/vykg/block_small.nas"), f, "vykg.nas");
+                                     std::filesystem::create_symlink("/dev/null", f + "/vyki1.txt");
+                                 },
+                                 "vyki1.txt",
+                                 "is a device, not a file",
+                                 "vyki1.txt"},
+                      OutputCase{"vykn_structure_pipe",
+                                 VYKN_PROGRAM,
+                                 {},
+                                 [](const std::string& f) {
+                                     write_text_file(
+                                         f + "/vykni.txt",
+                                         "3 8 1 24 1 0 0 0 0\n1 3 1 1 1\n2 3 0 1 1\n3 3 0 0 1\n4 3 1 0 1\n5 3 1 1 0\n"
+                                         "6 3 0 1 0\n7 3 0 0 0\n8 3 1 0 0\n1 1\n1 2 3 4 5 6 7 8\n1 1 206000 0.3 2\n"
+                                         "1 1\n2 E 2 E 2 E\n");
+                                     pipe_at(f, "vyki1.txt");
+                                 },
+                                 "vyki1.txt",
+                                 "is a named pipe, not a file",
+                                 "vyki1.txt"},
+                      OutputCase{"vykx_drawing_pipe",
+                                 VYKX_PROGRAM,
+                                 {"-i1tx"},
+                                 [](const std::string& f) {
+                                     cantilever_model(f);
+                                     pipe_at(f, "vykx.dxf");
+                                 },
+                                 "vykx.dxf",
+                                 "is a named pipe, not a file",
+                                 "vykx.dxf"}),
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

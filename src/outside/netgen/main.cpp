@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         nullptr, true, 0, nullptr, 0, true};
     program.words = &words;
     program.outputs = {file_name::structure};
+    program.input_word = 0;
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         // The size as the adapter reads it; a call it refuses is refused before the limit counts.

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         true};
     program.words = &words;
     program.outputs = {file_name::structure};
+    program.input_word = 1;
     return console_frame::run(program, argc, argv, ".", [&] {
         const char* engine = std::getenv("VYK_TETGEN_ENGINE");
         std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,5 +1,6 @@
 // vykei: the free-vibration add-on, started without arguments in the working
 // directory that holds the working copies of the model.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     // Two runs in one folder would share CalculiX's job files and the log.
     program.one_run_per_folder = true;
     program.outputs = {file_name::eigen_results, file_name::mode_shapes_binary, file_name::vykei_log, "vykr_ccx.inp"};
+    program.inputs = {std::begin(file_name::model_files), std::end(file_name::model_files)};
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykr::vykei_main(args, {".", vykr::default_ccx_program()});

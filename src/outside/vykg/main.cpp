@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     program.words = &words;
     program.outputs = {file_name::structure, file_name::constraints, file_name::solver_parameters,
                        file_name::surface_loads, file_name::vykg_log};
+    program.inputs = {file_name::nastran_deck, file_name::cosmos_deck};
     return console_frame::run(program, argc, argv, ".",
                               [&] { return vykg::run(".", std::vector<std::string>(argv + 1, argv + argc)); });
 }

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         true};
     program.words = &words;
     program.outputs = {file_name::structure, file_name::constraints, file_name::surface_loads, file_name::vykh_log};
+    program.outputs_checked = false;
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykh::vykh_main(args, ".");

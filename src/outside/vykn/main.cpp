@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     program.words = &words;
     // A killed run leaves the temporary file of a mesh that may run to a hundred megabytes.
     program.outputs = {file_name::structure, file_name::vykn_log};
+    program.inputs = {file_name::mapped_mesher_input};
     return console_frame::run(program, argc, argv, ".", [] { return vykn::run("."); });
 }

@@ -1,4 +1,5 @@
 // vykr: the linear solver, started in the working directory by the solver run.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     namespace n = file_name;
     program.outputs = {n::result0,        n::result1,  n::displacements, n::result3,         n::nodal_forces,
                        n::gauss_stresses, n::stresses, n::vykr_log,      n::solver_settings, "vykr_ccx.inp"};
+    program.inputs = {std::begin(n::model_files), std::end(n::model_files)};
     return console_frame::run(program, argc, argv, ".", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         return vykr::vykr_main(args, {".", vykr::default_ccx_program()});
