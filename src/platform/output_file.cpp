@@ -1,11 +1,14 @@
 #include "platform/output_file.h"
 
 #include "platform/input_file.h"
+#include "platform/program_folder.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -56,6 +59,26 @@ std::string output_kind_refusal(const std::string& output, bool german) {
 std::string output_refusal_line(const std::string& input, const std::string& output, bool german) {
     const std::string refusal = output_file_refusal(input, output, german);
     return refusal.empty() ? refusal : output + " " + refusal;
+}
+
+std::string full_disk_text(const std::string& folder, bool german) {
+    struct statvfs disk;
+    if (::statvfs(folder.c_str(), &disk) != 0) return "";
+    // The blocks kept for the administrator are room only for a process of root.
+    const unsigned long long blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    const unsigned long long free_bytes = blocks * static_cast<unsigned long long>(disk.f_frsize);
+    constexpr unsigned long long room = 1ull << 20;
+    // A file system that counts no files (f_files 0) has no limit of them.
+    const bool no_file_left = disk.f_files > 0 && (::geteuid() == 0 ? disk.f_ffree : disk.f_favail) == 0;
+    if (free_bytes >= room && !no_file_left) return "";
+    const std::string resolved = resolved_path(folder);
+    const std::string where = resolved.empty() ? folder : resolved;
+    const std::string bytes = std::to_string(free_bytes);
+    if (free_bytes >= room)
+        return german ? "Datentraeger voll: keine Datei kann mehr angelegt werden in " + where
+                      : "disk full: no file can be made any more in " + where;
+    return german ? "Datentraeger voll: " + bytes + " Bytes frei in " + where
+                  : "disk full: " + bytes + " bytes free in " + where;
 }
 
 }  // namespace platform

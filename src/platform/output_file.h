@@ -32,4 +32,11 @@ std::string output_kind_refusal(const std::string& output, bool german);
 // and the refusal, "in.step ist die Eingabedatei selbst".
 std::string output_refusal_line(const std::string& input, const std::string& output, bool german);
 
+// Whether the disk that holds `folder` is full, said for a program whose child wrote
+// nothing: "" while there is room, else "disk full: 4096 bytes free in /work/p" /
+// "Datentraeger voll: 4096 Bytes frei in /work/p". Full is less than a mebibyte left
+// to this process (a write of a child fails once the last block is taken, so what is
+// left then is far below it) or no file that can still be made.
+std::string full_disk_text(const std::string& folder, bool german);
+
 }  // namespace platform

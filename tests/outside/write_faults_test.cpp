@@ -11,7 +11,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -354,6 +356,101 @@ const FullDiskCase full_disk_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, FullDisk, ::testing::ValuesIn(full_disk_cases),
                          [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
+
+// An outside engine (CalculiX, TetGen) that ends without its files leaves the program
+// nothing to read; where the disk ran full under it, that is the cause the program
+// names, and only then. The disk is a small tmpfs over the folder, in a mount namespace
+// of a child process of the test's own; the engine is a script that writes nothing, or
+// fills the disk first as an engine writing its results would.
+struct EngineCase {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    // Lays out the inputs; returns the environment that names `engine` as the engine.
+    std::function<std::vector<std::string>(const std::string& folder, const std::string& engine)> prepare;
+    const char* says;  // the line that says what the engine did not write
+};
+void PrintTo(const EngineCase& c, std::ostream* out) { *out << c.name; }
+
+// One tetrahedron's closed surface in text STL.
+const char* const tetrahedron_stl =
+    "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\nendfacet\n"
+    "facet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendfacet\n"
+    "facet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\nendfacet\n"
+    "facet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\nendsolid t\n";
+
+class EngineOnAFullDisk : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(EngineOnAFullDisk, NamesTheFullDiskAsTheCauseAndOnlyThen) {
+    const EngineCase& c = GetParam();
+    TempFolder folder, record;
+    const std::string roomy = record.file("roomy.txt"), full = record.file("full.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Nothing is written unless the tmpfs stands over the folder: the filling engine
+        // never reaches the machine's own disk.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=4m") != 0)
+            _exit(77);
+        const std::string& f = folder.path();
+        write_text_file(f + "/nothing", "#!/bin/sh\nexit 0\n");
+        write_text_file(f + "/filling", "#!/bin/sh\nhead -c 8388608 /dev/zero > filled 2>/dev/null\nexit 0\n");
+        fs::permissions(f + "/nothing", fs::perms::owner_all);
+        fs::permissions(f + "/filling", fs::perms::owner_all);
+        ProgramEnd end = run_in_folder(c.program, c.args, f, 0, c.prepare(f, f + "/nothing"));
+        write_text_file(roomy, std::to_string(end.status) + "\n" + end.out + end.err);
+        end = run_in_folder(c.program, c.args, f, 0, c.prepare(f, f + "/filling"));
+        write_text_file(full, std::to_string(end.status) + "\n" + end.out + end.err);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string with_room = read_text_file(roomy), without_room = read_text_file(full);
+    EXPECT_NE(with_room.rfind("0\n", 0), 0u) << with_room;
+    EXPECT_NE(with_room.find(c.says), std::string::npos) << with_room;
+    EXPECT_EQ(with_room.find("disk full"), std::string::npos) << with_room;
+    EXPECT_NE(without_room.rfind("0\n", 0), 0u) << without_room;
+    EXPECT_NE(without_room.find(std::string(c.says) + ": disk full: "), std::string::npos) << without_room;
+    EXPECT_NE(without_room.find(" bytes free in "), std::string::npos) << without_room;
+}
+
+// The cantilever, CalculiX named by `engine`.
+std::vector<std::string> cantilever_on(const std::string& folder, const std::string& engine) {
+    if (!fs::exists(folder + "/vyki1.txt")) cantilever(folder);
+    return {"VYK_CCX=" + engine};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEngine, EngineOnAFullDisk,
+    ::testing::Values(EngineCase{"vykr", VYKR_PROGRAM, {"-c", "-choly"}, cantilever_on, "CalculiX wrote no results"},
+                      EngineCase{"vykei",
+                                 VYKEI_PROGRAM,
+                                 {},
+                                 [](const std::string& f, const std::string& engine) {
+                                     if (!fs::exists(f + "/vyki1.txt")) {
+                                         cantilever(f);
+                                         std::string manage = read_text_file(f + "/vykmanage.txt");
+                                         manage.replace(manage.find("GLOBAL END"), 0, "  EIGNUM 3\n");
+                                         write_text_file(f + "/vykmanage.txt", manage);
+                                     }
+                                     return std::vector<std::string>{"VYK_CCX=" + engine};
+                                 },
+                                 "CalculiX wrote no results"},
+                      EngineCase{"tetgen",
+                                 VYK_TETGEN_ADAPTER,
+                                 {"-pa1", "vyki1.stl"},
+                                 [](const std::string& f, const std::string& engine) {
+                                     english_texts(f);
+                                     write_text_file(f + "/vyki1.stl", tetrahedron_stl);
+                                     return std::vector<std::string>{"VYK_TETGEN_ENGINE=" + engine};
+                                 },
+                                 "TetGen wrote no node file"}),
+    [](const ::testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
 
 // Waits until `path` exists; false after half a minute.
 bool appears(const std::string& path) {

@@ -7,6 +7,7 @@
 #include "platform/file_commands.h"
 #include "platform/input_file.h"
 #include "platform/mapped_memory.h"
+#include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/processors.h"
 #include "tetmesh/tet_mesh.h"
@@ -346,9 +347,13 @@ int run(const std::vector<std::string>& args, const std::string& folder, const s
         std::chrono::duration<double>(std::chrono::steady_clock::now() - engine_start).count();
     std::printf("tetgen: engine seconds %.6f\n", engine_seconds);
     std::fflush(stdout);
+    // An engine that found no room for its files leaves none or a part: asked while
+    // what it wrote still takes the room, before its files and the text copy go.
+    const std::string full_disk = platform::full_disk_text(folder, german);
     if (engine_input != input) platform::delete_file(platform::in_folder(folder, engine_input));
-    // Where the engine made no mesh, an open surface is the cause to name.
+    // Where the engine made no mesh, a full disk or an open surface is the cause to name.
     const auto engine_failed = [&](const std::string& what) {
+        if (!full_disk.empty()) return tetmesh::fail("tetgen: " + what + ": " + full_disk);
         const std::string fault = tetmesh::stl_surface_fault(platform::in_folder(folder, input), input, german);
         return tetmesh::fail("tetgen: " + (fault.empty() ? what : fault));
     };

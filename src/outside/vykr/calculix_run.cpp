@@ -17,6 +17,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_commands.h"
+#include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/processors.h"
 #include "deck/deck_writer.h"
@@ -227,7 +228,7 @@ bool log_calculix_errors(const std::string& output_file, RunLog& log) {
 // The status, then the error lines decide whether CalculiX finished; false with the
 // reason in the log.
 bool calculix_finished(const std::string& program, const std::string& output_file, int status, bool error_seen,
-                       RunLog& log) {
+                       const Text& cause, RunLog& log) {
     if (status == platform::program_not_started) {
         log.say({"### Das Solverprogramm " + program +
                      " wurde nicht gefunden: CalculiX mit \"apt-get install calculix-ccx\" "
@@ -248,12 +249,13 @@ bool calculix_finished(const std::string& program, const std::string& output_fil
         return false;
     }
     if (status != 0) {
-        log.say({"### CalculiX " + platform::exit_status_text(status, platform::Language::german),
-                 "### CalculiX " + platform::exit_status_text(status, platform::Language::english)});
+        log.say(with_cause({"### CalculiX " + platform::exit_status_text(status, platform::Language::german),
+                            "### CalculiX " + platform::exit_status_text(status, platform::Language::english)},
+                           cause));
         return false;
     }
     if (error_seen) {
-        log.say({"### CalculiX meldet Fehler", "### CalculiX reports errors"});
+        log.say(with_cause({"### CalculiX meldet Fehler", "### CalculiX reports errors"}, cause));
         return false;
     }
     return true;
@@ -263,11 +265,11 @@ bool calculix_finished(const std::string& program, const std::string& output_fil
 // of them finite (a singular system can leave numbers that are no result). False with
 // the reason in the log.
 bool read_displacements(const std::string& folder, const vykaexp::ExportModel& model, CalculixResults& results,
-                        RunLog& log) {
+                        const Text& cause, RunLog& log) {
     if (!read_calculix_dat(platform::in_folder(folder, std::string(deck_name) + ".dat"), model.header.node_count,
                            results) ||
         results.displacements.empty()) {
-        log.say({"### CalculiX hat keine Ergebnisse geschrieben", "### CalculiX wrote no results"});
+        log.say(with_cause({"### CalculiX hat keine Ergebnisse geschrieben", "### CalculiX wrote no results"}, cause));
         return false;
     }
     for (const NodeVectorTable& table : results.displacements) {
@@ -275,8 +277,9 @@ bool read_displacements(const std::string& folder, const vykaexp::ExportModel& m
             const int nodes = vykaexp::calculix_node_count(model.element_type[e]);
             for (int k = 1; k <= nodes; ++k) {
                 if (!table.present[model.element_node(e, k)]) {
-                    log.say({"### CalculiX hat nicht alle Verschiebungen geschrieben",
-                             "### CalculiX did not write every displacement"});
+                    log.say(with_cause({"### CalculiX hat nicht alle Verschiebungen geschrieben",
+                                        "### CalculiX did not write every displacement"},
+                                       cause));
                     return false;
                 }
             }
@@ -298,6 +301,16 @@ std::string seconds_text(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
+}
+
+Text full_disk_cause(const std::string& folder) {
+    const std::string german = platform::full_disk_text(folder, true);
+    if (german.empty()) return {};
+    return {": " + german, ": " + platform::full_disk_text(folder, false)};
+}
+
+Text with_cause(const Text& line, const Text& cause) {
+    return {line.german + cause.german, line.english + cause.english};
 }
 
 void remove_calculix_files(const std::string& folder) {
@@ -339,8 +352,11 @@ bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, Run
 
     // The status, then the error lines, then the results decide.
     const bool error_seen = log_calculix_errors(ccx.output_file, log);
-    if (!calculix_finished(environment.ccx_program, ccx.output_file, end.status, error_seen, log)) return false;
-    return read_displacements(folder, run.model, results, log);
+    // A CalculiX that found no room for its files leaves a status or no results at
+    // all: the full disk is the cause to name, while its files still take the room.
+    const Text cause = full_disk_cause(folder);
+    if (!calculix_finished(environment.ccx_program, ccx.output_file, end.status, error_seen, cause, log)) return false;
+    return read_displacements(folder, run.model, results, cause, log);
 }
 
 }  // namespace vykr

@@ -213,7 +213,8 @@ bool compute_linear_results(const RunEnvironment& environment, const PreparedRun
                             CalculixResults& results, StressResults& stresses, double& ccx_seconds) {
     if (!run_calculix(environment, run, log, results, ccx_seconds)) return false;
     if (results.forces.empty()) {
-        log.say({"### CalculiX hat keine Knotenkraefte geschrieben", "### CalculiX wrote no nodal forces"});
+        log.say(with_cause({"### CalculiX hat keine Knotenkraefte geschrieben", "### CalculiX wrote no nodal forces"},
+                           full_disk_cause(environment.folder)));
         return false;
     }
     bool lines = false;
@@ -415,7 +416,9 @@ int vykei_main(const std::vector<std::string>& args, const RunEnvironment& envir
         return log.finish(exit_calculix);
     }
     if (results.frequencies.empty() || results.displacements.size() < results.frequencies.size()) {
-        log.say({"### CalculiX hat keine Eigenfrequenzen geschrieben", "### CalculiX wrote no eigenfrequencies"});
+        log.say(
+            with_cause({"### CalculiX hat keine Eigenfrequenzen geschrieben", "### CalculiX wrote no eigenfrequencies"},
+                       full_disk_cause(folder)));
         remove_calculix_files(folder);
         return log.finish(exit_calculix);
     }

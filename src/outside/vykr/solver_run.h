@@ -87,6 +87,14 @@ bool prepare_run(const std::string& folder, bool frequency, PreparedRun& run, Ru
 // Removes the files a CalculiX run leaves in the folder.
 void remove_calculix_files(const std::string& folder);
 
+// What a full disk under `folder` adds to a line that says CalculiX left no result:
+// ": disk full: 0 bytes free in /work/p" in both languages; empty while there is room.
+// Asked while CalculiX's own files still take their room.
+Text full_disk_cause(const std::string& folder);
+
+// `line` with `cause` at its end.
+Text with_cause(const Text& line, const Text& cause);
+
 // Runs CalculiX on the deck; false with the reason in the log. `seconds`: the time
 // CalculiX took.
 bool run_calculix(const RunEnvironment& environment, const PreparedRun& run, RunLog& log, CalculixResults& results,
