@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -134,9 +135,10 @@ bool same_value(const SettingKey& key, DisplaySettings& a, DisplaySettings& b) {
 }
 
 // A key line: the key as its first word, then its values. Values that cannot be
-// read set nothing; a short float group sets the components it has. true when the
-// line set a value.
-bool parse_setting(const std::string& line, const SettingKey& key, DisplaySettings& settings) {
+// read set nothing, and the first of them goes to `refused`; a short float group sets
+// the components it has. true when the line set a value.
+bool parse_setting(const std::string& line, const SettingKey& key, DisplaySettings& settings, std::string& refused) {
+    refused.clear();
     const std::vector<std::string> words = split_words(line);
     if (words.empty()) return false;
     void* target = key.target(settings);
@@ -147,6 +149,7 @@ bool parse_setting(const std::string& line, const SettingKey& key, DisplaySettin
             *static_cast<int*>(target) = value;
             return true;
         }
+        if (words.size() > 1) refused = words[1];
         break;
     }
     case ValueKind::real: {
@@ -155,6 +158,7 @@ bool parse_setting(const std::string& line, const SettingKey& key, DisplaySettin
             *static_cast<double*>(target) = value;
             return true;
         }
+        if (words.size() > 1) refused = words[1];
         break;
     }
     case ValueKind::floats: {
@@ -162,7 +166,10 @@ bool parse_setting(const std::string& line, const SettingKey& key, DisplaySettin
         float* floats = static_cast<float*>(target);
         for (int i = 0; i < key.count && i + 1 < static_cast<int>(words.size()); ++i) {
             double value = 0;
-            if (!parse_double(words[i + 1], value)) break;
+            if (!parse_double(words[i + 1], value)) {
+                refused = words[i + 1];
+                break;
+            }
             floats[i] = static_cast<float>(value);
             set = true;
         }
@@ -253,6 +260,9 @@ public:
     // true when some line set a value of the key (a line that holds the key but no
     // readable value sets nothing).
     bool was_set(std::size_t key) const { return set_[key]; }
+    // The key lines with a value that is no number: the line (from 0) and the key with
+    // the value, "IW_DRAWAR value \"nan\"".
+    const std::vector<std::pair<std::size_t, std::string>>& refused() const { return refused_; }
 
 private:
     std::size_t index_of(const SettingKey& key) const {
@@ -267,7 +277,9 @@ private:
             const std::string& line = lines_[at];
             for (const SettingKey& key : block.keys) {
                 if (!contains(line, key.key)) continue;
-                if (parse_setting(line, key, settings_)) set_[index_of(key)] = true;
+                std::string refused;
+                if (parse_setting(line, key, settings_, refused)) set_[index_of(key)] = true;
+                if (!refused.empty()) refused_.push_back({at, std::string(key.key) + " value \"" + refused + "\""});
                 last_line_[index_of(key)] = at;
             }
             if (contains(line, block.end)) return true;
@@ -290,6 +302,7 @@ private:
     std::vector<const SettingKey*> keys_;
     std::vector<std::size_t> last_line_;
     std::vector<bool> set_ = std::vector<bool>(keys_.size(), false);
+    std::vector<std::pair<std::size_t, std::string>> refused_;
     std::size_t next_ = 0;
 };
 
@@ -335,6 +348,8 @@ ReadResult<DisplaySettingsFile> parse_display_settings(const std::string& text, 
         const std::string problem = value_out_of_range(*parse.keys()[k], file.settings);
         if (!problem.empty()) return FormatError{name, static_cast<long>(at) + 1, problem};
     }
+    for (const auto& [at, what] : parse.refused())
+        file.refused.push_back(FormatError{name, static_cast<long>(at) + 1, what + " is no number: it sets nothing"});
     return file;
 }
 

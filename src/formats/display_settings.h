@@ -45,13 +45,18 @@ struct DisplaySettingsFile {
     DisplaySettings settings;        // the values read; initial values for keys the file lacks
     bool complete = false;           // false when the file ends before "VYKO END"
     std::vector<std::string> lines;  // each line as read, its line break included
+    // Every key line whose value is there but no number ("IW_DRAWAR nan"): it sets
+    // nothing, and the reader names the file, the line, the key and the value, for the
+    // caller to say.
+    std::vector<FormatError> refused;
 };
 
 // Reads a display settings file. Errors: the file cannot be opened (line 0), no
 // line holds "VYKO START" (the line after the last), or a value the file sets lies
 // outside what its key allows (its line): a drawing area of 1 to 16384 pixels, 0 to
 // 32 depth bits, colour parts 0 to 1 (lights up to 10), shininess 0 to 128, positive sizes, finite
-// positions and offsets. A file that ends inside a block
+// positions and offsets. A value that is no number sets nothing and is named in
+// `refused`. A file that ends inside a block
 // keeps the values read up to there. Keys the file does not set keep their values
 // of `start`.
 ReadResult<DisplaySettingsFile> load_display_settings(const std::string& path, const DisplaySettings& start = {});

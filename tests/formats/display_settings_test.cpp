@@ -108,6 +108,39 @@ TEST(DisplaySettingsFormat, BlocksDecideWhichKeyIsMeant) {
     EXPECT_FLOAT_EQ(s.node_label_color[0], 1.0f);
 }
 
+// A key whose value is there but no number sets nothing, and the reader names the
+// file, the line, the key and the value, so that the program can say so.
+TEST(DisplaySettingsFormat, AValueThatIsNoNumberIsNamedWithItsLine) {
+    const struct {
+        const char* text;
+        long line;
+        const char* said;
+    } rows[] = {
+        {"VYKO START\nWINDOW START\nIW_DRAWAR nan\nIH_DRAWAR 500\nWINDOW END\nVYKO END\n", 3,
+         "IW_DRAWAR value \"nan\" is no number: it sets nothing"},
+        {"VYKO START\nWINDOW START\nIW_DRAWAR 1.5\n", 3, "IW_DRAWAR value \"1.5\" is no number: it sets nothing"},
+        {"VYKO START\nOPENGL START\nDEFAULT START\nFAZOO nope\n", 4,
+         "FAZOO value \"nope\" is no number: it sets nothing"},
+        {"VYKO START\nOPENGL START\nDEFAULT START\nCOLOR 0.5 0x1p-1 0 1\n", 4,
+         "COLOR value \"0x1p-1\" is no number: it sets nothing"},
+    };
+    DisplaySettings start;
+    start.draw_area_width = 600;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const ReadResult<DisplaySettingsFile> file = parse_display_settings(row.text, "vyk.fcd", start);
+        ASSERT_TRUE(file.ok()) << file.error().text();
+        ASSERT_EQ(file->refused.size(), 1u);
+        EXPECT_EQ(file->refused[0].text(), "vyk.fcd:" + std::to_string(row.line) + ": " + row.said);
+        EXPECT_EQ(file->settings.draw_area_width, 600);
+    }
+    // The shipped file has none.
+    const ReadResult<DisplaySettingsFile> shipped =
+        load_display_settings(std::string(VYK_SOURCE_DIR) + "/resources/program/vyk.fcd");
+    ASSERT_TRUE(shipped.ok());
+    EXPECT_TRUE(shipped->refused.empty());
+}
+
 TEST(DisplaySettingsFormat, ReplacingAKeyValueKeepsItsColumn) {
     TempFolder folder;
     const std::string path = folder.file("vyk.fcd");

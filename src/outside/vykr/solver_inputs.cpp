@@ -2,6 +2,7 @@
 
 #include "formats/project_file_names.h"
 #include "formats/structure_file.h"
+#include "formats/text_lines.h"
 
 #include <algorithm>
 
@@ -116,6 +117,24 @@ bool read_material_values(const std::string& folder, MaterialRow& row, Text& err
         return false;
     }
     double young = 0.0, poisson = 0.0, density = 0.0;
+    // A value the file holds but that is no number ("0x1p3") is named as it stands:
+    // calling it missing would send the user to look for a line that is there.
+    const struct {
+        const std::string& text;
+        double& value;
+        const char* german;
+        const char* english;
+    } elasticity[] = {{file->young, young, "E-Modul ", "Young's modulus "},
+                      {file->poisson, poisson, "Querkontraktionszahl ", "Poisson ratio "}};
+    for (const auto& value : elasticity) {
+        double scratch = 0.0;
+        if (value.text.empty() || parse_double(value.text, scratch) ||
+            value.text.find_first_not_of("0123456789+-.eE") == std::string::npos)
+            continue;
+        error = {"### Datei " + row.file + " fehlerhaft: " + value.german + value.text + " ist keine Zahl",
+                 "### File " + row.file + " is faulty: " + value.english + value.text + " is no number"};
+        return false;
+    }
     if (!material_value(file->young, young) || !material_value(file->poisson, poisson)) {
         error = {"### Datei " + row.file + " fehlerhaft: E-Modul und Querkontraktionszahl fehlen",
                  "### File " + row.file + " is faulty: Young's modulus and Poisson ratio are missing"};

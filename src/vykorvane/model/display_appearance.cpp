@@ -116,6 +116,11 @@ int read_display_settings_file() {
     if (!file) {
         if (file.error().line == 0) {
             log_message(0, 4300);
+            // Why it cannot be read: missing, a pipe, a device, no permission.
+            if (g_log_file) {
+                std::fprintf(g_log_file, "%s\n", file.error().text().c_str());
+                std::fflush(g_log_file);
+            }
             return 3130;
         }
         log_message(0, 4310);
@@ -126,6 +131,12 @@ int read_display_settings_file() {
         }
         return 3140;
     }
+    // A value that is no number sets nothing; the user learns which one, where.
+    for (const FormatError& refused : file->refused) {
+        std::fprintf(stderr, "%s\n", refused.text().c_str());
+        if (g_log_file) std::fprintf(g_log_file, "%s\n", refused.text().c_str());
+    }
+    if (g_log_file) std::fflush(g_log_file);
     apply_display_settings(file->settings);
     return 0;
 }

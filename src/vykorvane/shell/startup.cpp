@@ -1,5 +1,8 @@
 #include "vykorvane/shell/startup.h"
 
+#include "formats/dimension_file.h"
+#include "formats/project_file_names.h"
+#include "platform/file_commands.h"
 #include "platform/program_folder.h"
 #include "vykorvane/model/dimension_limits.h"
 #include "vykorvane/model/display_appearance.h"
@@ -24,6 +27,9 @@
 #include <pango/pangocairo.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 int g_last_result = 0;
 
@@ -62,6 +68,20 @@ int run_vykorvane(int argc, char** argv) {
         std::fputs(in_language("Datei VYKO.LOG is ungueltig oder falsch! STOP !\n",
                                "File VYKO.LOG is invalid or wrong! STOP !\n"),
                    stderr);
+        // The line above blames the log whatever failed: where "vyk.dyn" stands but
+        // cannot be taken (a pipe, a device, no permission, another layout), it is
+        // named with its whole path and why.
+        const std::string path = platform::in_folder(platform::program_folder(), file_name::dimensions);
+        std::error_code unknown;
+        if (g_last_result != 3000 && std::filesystem::exists(path, unknown)) {
+            const std::string refusal = dimension_file_refusal(path);
+            std::fprintf(
+                stderr, "%s\n",
+                refusal.empty()
+                    ? (path + ": " + in_language("ist keine gueltige Dimensionsdatei", "is not a valid dimension file"))
+                          .c_str()
+                    : refusal.c_str());
+        }
         return 1;
     }
 

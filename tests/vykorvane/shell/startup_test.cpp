@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,6 +50,29 @@ TEST_F(Startup, MissingDimensionFileEndsWithTheLogMessage) {
     EXPECT_EQ(log(), "start VYKORVANE version 1\nopening file VYK.DYN\n### cannot open VYK.DYN ..stop ###");
     // Nothing is written where the program was started from.
     EXPECT_TRUE(fs::is_empty(folder.file("elsewhere")));
+}
+
+// A "vyk.dyn" that stands there but cannot be read is named with its whole path and
+// why, after the line the start has always ended with: that line blames the log.
+TEST_F(Startup, DimensionFileThatCannotBeTakenIsNamedWithTheCause) {
+    const std::string dimensions = program_folder + "/vyk.dyn";
+    const struct {
+        const char* name;
+        void (*plant)(const std::string& path);
+        const char* cause;
+    } rows[] = {
+        {"pipe", [](const std::string& path) { mkfifo(path.c_str(), 0644); }, " (it is a named pipe, not a file)"},
+        {"folder", [](const std::string& path) { fs::create_directory(path); }, " (it is a folder, not a file)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dimensions);
+        row.plant(dimensions);
+        EXPECT_EQ(start(), 1);
+        EXPECT_EQ(output(),
+                  "File VYKO.LOG is invalid or wrong! STOP !\ncannot read " + fs::canonical(program_folder).string() +
+                      "/vyk.dyn" + row.cause + "\n");
+    }
 }
 
 // One program folder serves one running program. A lock file that nobody holds (an
