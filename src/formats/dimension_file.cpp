@@ -35,13 +35,17 @@ std::string key_pattern(const DimensionKey& key) {
 }
 
 // "key value": the second word as a 32-bit integer; a value that is no number, or
-// does not fit, leaves the limit as it was.
-void read_limit_line(const std::string& line, std::int32_t& limit) {
+// does not fit, leaves the limit as it was and is given back in `refused`.
+void read_limit_line(const std::string& line, std::int32_t& limit, std::string& refused) {
+    refused.clear();
     const std::vector<std::string> words = split_words(line);
     if (words.size() < 2) return;
     int value = 0;
     FieldScanner number(words[1]);
-    if (number.next_int(value)) limit = value;
+    if (number.next_int(value))
+        limit = value;
+    else
+        refused = words[1];
 }
 
 bool is_language_heading(const std::string& line) {
@@ -90,8 +94,15 @@ ReadResult<DimensionFile> parse_dimension_file(const std::string& text, const st
                 dynamic_end = contains(inner, "DYNAMIC END");
                 break;
             }
-            for (const DimensionKey& key : keys_in_write_order)
-                if (contains(inner, key_pattern(key))) read_limit_line(inner, file.limits.*(key.member));
+            for (const DimensionKey& key : keys_in_write_order) {
+                if (!contains(inner, key_pattern(key))) continue;
+                std::string refused;
+                read_limit_line(inner, file.limits.*(key.member), refused);
+                if (!refused.empty())
+                    file.refused.push_back(FormatError{name, static_cast<long>(i),
+                                                       std::string(key.name) + " value \"" + refused +
+                                                           "\" is no whole number of 32 bits: it sets nothing"});
+            }
         }
     }
     return file;

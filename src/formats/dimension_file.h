@@ -57,6 +57,10 @@ struct DimensionFile {
     DimensionLimits limits;
     // The file's lines as read, each with its line break.
     std::vector<std::string> lines;
+    // Every limit line of the block whose value is no whole number of 32 bits
+    // ("MAXK abc"): it sets nothing, and the reader names the file, the line, the key
+    // and the value, for the caller to say.
+    std::vector<FormatError> refused;
 };
 
 // Reads a dimension file. Errors: the file cannot be opened (line 0), or its first

@@ -20,6 +20,16 @@ namespace {
 constexpr const char* dimension_file = file_name::dimensions;
 constexpr const char* dimension_temp = file_name::dimensions_temporary;
 
+// A line for the user on standard error and in the log.
+void say_in_log(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (g_log_file) {
+        // The log's messages each begin a line of their own.
+        std::fprintf(g_log_file, "\n%s", line.c_str());
+        std::fflush(g_log_file);
+    }
+}
+
 int fail_with_closed_log(int log_number, int code) {
     log_message(0, log_number);
     close_program_log();
@@ -77,7 +87,21 @@ int read_dimension_file() {
     const ReadResult<DimensionFile> file = load_dimension_file(dimension_file);
     if (!file && file.error().line == 0) return fail_with_closed_log(4020, 3010);
     if (file) g_dimension_limits = file->limits;
-    if (!file || first_unusable_limit(g_dimension_limits)) return fail_with_closed_log(4030, 3020);
+    // What the numbered messages name neither: the value that was refused, and the
+    // limit that cannot size the arrays.
+    if (file)
+        for (const FormatError& refused : file->refused) say_in_log(refused.text());
+    if (!file) return fail_with_closed_log(4030, 3020);
+    if (const char* unusable = first_unusable_limit(g_dimension_limits)) {
+        int count = 0;
+        const DimensionKey* keys = dimension_keys(count);
+        std::int32_t value = -1;
+        for (int k = 0; k < count; ++k)
+            if (std::string(keys[k].name) == unusable) value = g_dimension_limits.*(keys[k].member);
+        say_in_log(std::string(dimension_file) + ": the limit " + unusable +
+                   (value == -1 ? " is missing or -1" : " is " + std::to_string(value)) + "; it must be above 0");
+        return fail_with_closed_log(4030, 3020);
+    }
     platform::set_input_size_limit(largest_model_file(g_dimension_limits));
 
     log_message(g_dimension_limits.MAXKOI, 4040);

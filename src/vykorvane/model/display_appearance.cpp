@@ -116,11 +116,6 @@ int read_display_settings_file() {
     if (!file) {
         if (file.error().line == 0) {
             log_message(0, 4300);
-            // Why it cannot be read: missing, a pipe, a device, no permission.
-            if (g_log_file) {
-                std::fprintf(g_log_file, "%s\n", file.error().text().c_str());
-                std::fflush(g_log_file);
-            }
             return 3130;
         }
         log_message(0, 4310);
@@ -134,7 +129,8 @@ int read_display_settings_file() {
     // A value that is no number sets nothing; the user learns which one, where.
     for (const FormatError& refused : file->refused) {
         std::fprintf(stderr, "%s\n", refused.text().c_str());
-        if (g_log_file) std::fprintf(g_log_file, "%s\n", refused.text().c_str());
+        // The log's messages each begin a line of their own.
+        if (g_log_file) std::fprintf(g_log_file, "\n%s", refused.text().c_str());
     }
     if (g_log_file) std::fflush(g_log_file);
     apply_display_settings(file->settings);

@@ -46,9 +46,27 @@ int rewrite_environment(Change change) {
     return save_environment_file(environment_file, *file, environment_temp) ? 0 : 1;
 }
 
+// A flag whose value is no number reads as 0, as it always has; the user learns
+// which one, on standard error and in the log.
+void say_no_number(const char* name, const std::string& value) {
+    const std::string line =
+        std::string(environment_file) + ": FLAG " + name + " value \"" + value + "\" is no number: read as 0";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (g_log_file) {
+        // The log's messages each begin a line of their own.
+        std::fprintf(g_log_file, "\n%s", line.c_str());
+        std::fflush(g_log_file);
+    }
+}
+
 int read_int_flag(const char* name, int missing) {
     std::string value;
     if (read_environment_flag("FLAG", name, value) != 0) return missing;
+    // The leading whole number, as atoi takes it.
+    const char* start = value.c_str();
+    char* end = nullptr;
+    std::strtol(start, &end, 10);
+    if (end == start) say_no_number(name, value);
     return std::atoi(value.c_str());
 }
 
@@ -58,7 +76,7 @@ double read_double_flag(const char* name, double missing) {
     // The leading number, as atof takes it; "0x1p3", "inf" and "nan" are no number and
     // give 0, as any other text does.
     double number = 0.0;
-    leading_finite_double(value, number);
+    if (!leading_finite_double(value, number)) say_no_number(name, value);
     return number;
 }
 

@@ -66,6 +66,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, Limits,
                                            LimitCase{"last_value_wins", "MAXSTAT 0\n", 3020}),
                          [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
+// The limit or the value a start is refused for, or that sets nothing, is named with
+// the file (and the line) in the log, which the numbered messages never did.
+TEST_F(DimensionFile, ARefusedValueIsNamedInTheLog) {
+    const struct {
+        const char* name;
+        std::string extra;  // after every key at 10, from line 26
+        int expected;
+        const char* said;
+    } rows[] = {
+        {"no_number", "MAXK abc\n", 0, "vyk.dyn:26: MAXK value \"abc\" is no whole number of 32 bits: it sets nothing"},
+        {"beyond_32_bits", "MAXSTAT 99999999999\n", 0,
+         "vyk.dyn:26: MAXSTAT value \"99999999999\" is no whole number of 32 bits: it sets nothing"},
+        {"required_zero", "MAXGP 0\n", 3020, "vyk.dyn: the limit MAXGP is 0; it must be above 0"},
+        {"required_negative", "MAXOTE -7\n", 3020, "vyk.dyn: the limit MAXOTE is -7; it must be above 0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        write_text_file("vyk.dyn", dimension_file_text("ENGLISH", 10, row.extra));
+        ASSERT_EQ(open_log_and_read_language(), 0);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(read_dimension_file(), row.expected);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        close_program_log();
+        EXPECT_EQ(said, std::string(row.said) + "\n");
+        EXPECT_NE(read_text_file("vyko.log").find(std::string("\n") + row.said), std::string::npos)
+            << read_text_file("vyko.log");
+    }
+}
+
 TEST_F(DimensionFile, MissingKeysAndTabsAfterKeys) {
     // MAXK followed by a tab is not found; MAXMAPAR is taken without a blank.
     std::string text =

@@ -99,6 +99,30 @@ TEST_F(EnvironmentFile, SpeedsTakeNoHexadecimalInfiniteOrNotANumber) {
     }
 }
 
+// A flag whose value is no number is read as 0, as ever, and named with the file.
+TEST_F(EnvironmentFile, AFlagThatIsNoNumberIsNamed) {
+    const struct {
+        const char* line;
+        const char* said;
+    } rows[] = {
+        {"FLAG SCROLLER fast\n", "vykenviro.dyn: FLAG SCROLLER value \"fast\" is no number: read as 0\n"},
+        {"FLAG TOOLBAR_VIEW yes\n", "vykenviro.dyn: FLAG TOOLBAR_VIEW value \"yes\" is no number: read as 0\n"},
+        {"FLAG ROTATOR 0x1p3\n", "vykenviro.dyn: FLAG ROTATOR value \"0x1p3\" is no number: read as 0\n"},
+        {"FLAG TRANSLATOR nan\n", "vykenviro.dyn: FLAG TRANSLATOR value \"nan\" is no number: read as 0\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        write_text_file("vykenviro.dyn", row.line);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(load_environment(), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), row.said);
+    }
+    write_text_file("vykenviro.dyn", default_environment_text(2));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(load_environment(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(EnvironmentFile, PathsKeepTheirBlanksAndTheLastLineWins) {
     write_text_file("vykenviro.dyn",
                     "PATH   P01_ACROBAT   /usr/bin/old reader\n"
