@@ -1,6 +1,7 @@
 #include "deck/export_materials.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>&
                       said("vykmat.txt fehlerhaft in Zeile ", "vykmat.txt is damaged in line ") +
                           std::to_string(ranges.error().line));
     }
+    // Rows beyond the model's elements are refused as the window and the solver refuse
+    // them.
+    if (const std::optional<FormatError> beyond =
+            material_range_beyond_model(path, *ranges, model.header.element_count))
+        return refuse(model,
+                      said("vykmat.txt fehlerhaft in Zeile ", "vykmat.txt is damaged in line ") +
+                          std::to_string(beyond->line) + ": " + beyond->message);
     for (const MaterialRange& range : *ranges) {
         const std::string& name = range.material_file;
         // A material file lies in the project folder itself.
@@ -80,7 +88,11 @@ int read_assignment_rows(const std::string& folder, std::vector<MaterialSource>&
                               said(" fehlt oder hat keinen E-Modul und keine Querkontraktionszahl"
                                    " (E > 0, -1 < nu < 0.5)",
                                    " is missing or holds no Young's modulus and no Poisson's ratio"
-                                   " (E > 0, -1 < nu < 0.5)"));
+                                   " (E > 0, -1 < nu < 0.5)") +
+                              // A damaged file is named with its line, as the solver names it.
+                              (!head && head.error().line > 0 ? said(", Zeile ", ", line ") +
+                                       std::to_string(head.error().line) + ": " + head.error().message
+                                                              : std::string()));
         }
         rows.push_back(row);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ struct ExportModel {
     std::vector<DeckElasticity> materials;  // the deck's materials, from 0
     std::vector<int32_t> element_material;  // per element from 1: index into materials
     std::string material_problem;           // why an element has none, else empty
+    // The input a reader refused, by its bare name with the line and why, where the
+    // reader named them; nothing otherwise.
+    std::optional<FormatError> refused_input;
 
     ZeroArray<double> dof_value;   // per global DOF
     ZeroArray<uint8_t> dof_state;  // per global DOF, a DofState

@@ -123,10 +123,11 @@ public:
     int code = read_ok;
     bool header_seen = false;
 
-    bool on_header(const StructureHeader& header, int, std::optional<std::int32_t>) override {
+    bool on_header(const StructureHeader& header, int fields, std::optional<std::int32_t>) override {
         header_seen = true;
         const ExportLimits& l = model_.limits;
-        // Older headers may hold fewer values; the missing ones are 0.
+        // Values missing at the end of the line are 0; a header of fewer than five is
+        // refused below, as the window and the solver refuse it.
         if (header.dimension != 2 && header.dimension != 3) {
             return stop(bad_dimension);
         }
@@ -144,6 +145,12 @@ public:
         }
         if (header.coordinate_flag != 0 && header.coordinate_flag != 1) {
             return stop(bad_coordinate_flag);
+        }
+        // Every other fault of the header, as the window and the solver name it.
+        const std::string fault = structure_header_fault(header, fields);
+        if (!fault.empty()) {
+            model_.refused_input = FormatError{file_name::structure, 1, fault};
+            return stop(bad_header_values);
         }
         model_.header = header;
         return true;
@@ -268,11 +275,24 @@ int load_export_structure(const std::string& folder, ExportModel& model) {
     return bad_element_line;
 }
 
+namespace {
+
+// A reader's error with the file by its bare name as the programs'
+// messages name their inputs.
+FormatError named_error(const FormatError& error) {
+    const std::size_t slash = error.file.find_last_of('/');
+    const std::string name = slash == std::string::npos ? error.file : error.file.substr(slash + 1);
+    return FormatError{name, error.line, error.message};
+}
+
+}  // namespace
+
 int load_export_constraints(const std::string& folder, ExportModel& model) {
     // Only the first load case reaches the deck.
     const ReadResult<Constraints> constraints =
         read_constraints(platform::in_folder(folder, file_name::constraints), 1);
     if (!constraints) {
+        if (constraints.error().line > 0) model.refused_input = named_error(constraints.error());
         return constraints_unusable;
     }
     if (constraints->blocks.empty()) {
@@ -337,6 +357,7 @@ int load_export_surface_loads(const std::string& folder, ExportModel& model, con
     // Only the first load case reaches the deck.
     ReadResult<SurfaceLoads> loads = read_surface_loads(path, rows_model, 1);
     if (!loads) {
+        if (loads.error().line > 0) model.refused_input = named_error(loads.error());
         report_refused_input(console, path, file_name::surface_loads);
         return surface_loads_unusable;
     }
@@ -390,27 +411,61 @@ int load_export_surface_loads(const std::string& folder, ExportModel& model, con
     return read_ok;
 }
 
-void read_solver_integration_order(const std::string& folder, ExportModel& model) {
+bool read_solver_integration_order(const std::string& folder, ExportModel& model) {
     model.solver_integration_order = -1;
     model.integration_order_file = nullptr;
     int32_t order = -1;
     const char* file = nullptr;
-    if (const ReadResult<SolverParameters> parameters =
-            read_solver_parameters(platform::in_folder(folder, file_name::solver_parameters))) {
+    const std::string parameters_path = platform::in_folder(folder, file_name::solver_parameters);
+    const std::string management_path = platform::in_folder(folder, file_name::management);
+    // A file that stands there is read as the solver reads it, or refused: an empty or
+    // spoilt one is no missing one, whose order the deck would silently replace. Of
+    // its values the deck takes the order alone.
+    if (platform::input_present(parameters_path)) {
+        const ReadResult<SolverParameters> parameters = read_solver_parameters(parameters_path);
+        if (!parameters) {
+            model.refused_input = named_error(parameters.error());
+            return false;
+        }
         order = parameters->integration_order;
         file = file_name::solver_parameters;
-    } else if (const ReadResult<ManagementFile> manage =
-                   load_management_file(platform::in_folder(folder, file_name::management))) {
-        if (const ReadResult<int32_t> ninto = management_int(*manage, "NINTO")) {
+    } else if (platform::input_present(management_path)) {
+        const ReadResult<ManagementFile> manage = load_management_file(management_path);
+        if (!manage) {
+            model.refused_input = named_error(manage.error());
+            return false;
+        }
+        const ReadResult<int32_t> ninto = management_int(*manage, "NINTO");
+        if (ninto) {
             order = *ninto;
             file = file_name::management;
+        } else if (management_value(*manage, "NINTO")) {
+            model.refused_input = named_error(ninto.error());
+            return false;
         }
+    }
+    // An order the solver page never offers is refused where the file names it.
+    if (order >= 0 && !is_stress_integration_order(order)) {
+        const std::string path = file == file_name::management ? management_path : parameters_path;
+        long line = 1;
+        if (file == file_name::management) {
+            const ReadResult<ManagementFile> manage = load_management_file(management_path);
+            if (manage)
+                for (std::size_t i = 1; i < manage->lines.size(); ++i)
+                    if (is_management_key_line(manage->lines[i], "NINTO")) {
+                        line = static_cast<long>(i) + 1;
+                        break;
+                    }
+        }
+        model.refused_input = named_error(FormatError{path, line, integration_order_fault(order)});
+        return false;
     }
     // The solver refuses a negative order; the deck takes the group lines' then.
     if (order >= 0) {
         model.solver_integration_order = order;
         model.integration_order_file = file;
     }
+    return true;
 }
 
 }  // namespace vykaexp

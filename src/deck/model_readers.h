@@ -28,6 +28,7 @@ enum ReadCode : int {
     too_many_material_sets = 3170,
     too_many_face_nodes = 3175,  // surface loads beyond MAXPR
     bad_coordinate_flag = 3180,
+    bad_header_values = 3185,  // a header the window calls damaged (structure_header_fault)
     bad_node_line = 3190,      // a node line is missing, short or not finite
     bad_element_line = 3200,   // an element line is missing or short
     connectivity_full = 3210,  // connectivity beyond MAXKOI
@@ -57,9 +58,12 @@ int load_export_constraints(const std::string& folder, ExportModel& model);
 int load_export_surface_loads(const std::string& folder, ExportModel& model, const ExportConsole& console);
 
 // The integration order of the window's solver, read where its solver reads it:
-// NINTO of "vyki3.txt", or of "vykmanage.txt" when the folder has no readable
-// "vyki3.txt". Sets model.solver_integration_order and integration_order_file; a
-// folder with neither, or an order below 0, leaves -1 and nullptr.
-void read_solver_integration_order(const std::string& folder, ExportModel& model);
+// NINTO of "vyki3.txt", or of "vykmanage.txt" when the folder has no "vyki3.txt".
+// Sets model.solver_integration_order and integration_order_file; a folder with
+// neither, or an order below 0, leaves -1 and nullptr. False, with the file, line and
+// reason in model.refused_input, when what it reads is refused as the solver refuses
+// it: an empty or spoilt "vyki3.txt", a NINTO that is no whole number, an order above
+// 0 that the solver page does not offer.
+bool read_solver_integration_order(const std::string& folder, ExportModel& model);
 
 }  // namespace vykaexp

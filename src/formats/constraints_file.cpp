@@ -102,6 +102,7 @@ ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, lo
     while (max_blocks <= 0 || static_cast<long>(constraints.blocks.size()) < max_blocks) {
         if (!read_text_line(file, text)) break;
         ++line_number;
+        if (const char* why_not = nul_byte_refusal(text)) return FormatError{name, line_number, why_not};
         if (split_words(text).empty()) continue;
         ConstraintBlock block;
         long count = 0;
@@ -111,6 +112,7 @@ ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, lo
         for (long i = 0; i < count; ++i) {
             if (!read_text_line(file, text)) return block_cut_short(name, line_number, header_line, count, "lines", i);
             ++line_number;
+            if (const char* why_not = nul_byte_refusal(text)) return FormatError{name, line_number, why_not};
             ConstraintLine line;
             if (!parse_line(text, line, why)) return FormatError{name, line_number, why};
             block.lines.push_back(line);
@@ -122,6 +124,21 @@ ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, lo
 
 ReadResult<Constraints> read_constraints(const std::string& path, long max_blocks) {
     return read_opened_file(path, "r", [&](FILE* file) { return read_constraints(file, path, max_blocks); });
+}
+
+std::optional<FormatError> missing_load_cases(const std::string& path, const Constraints& constraints,
+                                              long load_cases) {
+    const long held = static_cast<long>(constraints.blocks.size());
+    if (held >= load_cases) return std::nullopt;
+    const std::string counted =
+        "vykmanage.txt counts " + std::to_string(load_cases) + (load_cases == 1 ? " load case" : " load cases");
+    if (held == 0) return FormatError{path, 1, "the file is empty, but " + counted};
+    // The file ends after its last block: a header line and its lines each.
+    long lines = 0;
+    for (const ConstraintBlock& block : constraints.blocks) lines += 1 + static_cast<long>(block.lines.size());
+    return FormatError{path, lines,
+                       "the file ends here after " + std::to_string(held) +
+                           (held == 1 ? " load case, but " : " load cases, but ") + counted};
 }
 
 namespace {

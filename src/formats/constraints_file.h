@@ -11,6 +11,7 @@
 #include "formats/format_error.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ DofConditions dof_conditions(const ConstraintBlock& block);
 ReadResult<Constraints> read_constraints(const std::string& path, long max_blocks = 0);
 // The same from an open stream at its current position; `name` names the file.
 ReadResult<Constraints> read_constraints(FILE* file, const std::string& name, long max_blocks = 0);
+
+// Refuses a file that holds fewer load-case blocks than `load_cases`, the LOADCASE of
+// the project's management file: the cases beyond its end would pass for cases
+// without conditions, and a file emptied by accident for a model without supports or
+// loads. Fewer cases than blocks is no damage (an imported file names no count), nor
+// is an empty file of a project without load cases. The error names the line where
+// the file ends (line 1 of an empty one).
+std::optional<FormatError> missing_load_cases(const std::string& path, const Constraints& constraints, long load_cases);
 
 // The header of load case `load_case` without lines, mass flag 0 and no gravity: what
 // a model without constraints holds.

@@ -3,11 +3,13 @@
 #include "platform/input_file.h"
 
 #include "formats/simulation_case.h"
+#include "formats/solver_parameters_file.h"
 #include "formats/text_lines.h"
 #include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -188,20 +190,41 @@ std::optional<FormatError> management_file_damage(const ManagementFile& file) {
                                                 "LOADADD", "ICFLAG", "MFLAG",  "MAXIT",   "OOCFLAG",  "DUMPMAX",
                                                 "NINTO",   "KSFLAG", "ISFLAG", "MAXITEI", "EIGNUM",   "EIGSTEP"};
     static const char* const numbers[] = {"EPS", "RALPHA", "ROMEGA", "EIGEPS", "EIGDIFF"};
+    static const char* const texts[] = {"ICORE", "OUTPATH"};
     const std::size_t end = file.key_store_end();
+    // The line of each key seen so far: a key that stands twice has two values, and the
+    // programs that read the file do not agree which one counts.
+    std::vector<std::pair<std::string, std::size_t>> seen;
     for (std::size_t i = 1; i < end; ++i) {
         const std::string key = management_line_key(file.lines[i]);
         const std::string value = management_line_value(file.lines[i]);
+        bool known = false;
         for (const char* word : whole_numbers) {
             int parsed = 0;
-            if (key == word && !parse_int32(value, parsed))
+            if (key != word) continue;
+            known = true;
+            if (!parse_int32(value, parsed))
                 return error_at(file, i, "the value of " + key + " is no whole number: " + value);
+            // 0 is a project whose type is not chosen yet.
+            if (key == "SIMCASE" && (parsed < simulation_not_chosen || parsed > simulation_contact))
+                return error_at(file, i, "SIMCASE " + value + " is no simulation type (1 to 6)");
+            if (key == "NINTO" && !is_stress_integration_order(parsed))
+                return error_at(file, i, integration_order_fault(parsed));
         }
         for (const char* word : numbers) {
             double parsed = 0;
-            if (key == word && !parse_finite_double(value, parsed))
+            if (key != word) continue;
+            known = true;
+            if (!parse_finite_double(value, parsed))
                 return error_at(file, i, "the value of " + key + " is no number: " + value);
         }
+        for (const char* word : texts) known = known || key == word;
+        if (!known) continue;
+        for (const auto& [earlier, line] : seen)
+            if (earlier == key)
+                return error_at(file, i,
+                                key + " stands here a second time (first in line " + std::to_string(line + 1) + ")");
+        seen.emplace_back(key, i);
     }
     for (const char* key : management_run_keys)
         if (const ReadResult<std::string> found = management_value(file, key); !found) return found.error();

@@ -113,7 +113,10 @@ extern const char* const management_run_keys[3];
 // lacks "DYNAMIC START"; no line holds "DYNAMIC END" (the file is cut short: its
 // last line is named); a key line of a whole-number key (SIMCASE, NEG, ..., EIGNUM)
 // or of a decimal key (EPS, RALPHA, ROMEGA, EIGEPS, EIGDIFF) whose value is none
-// (hexadecimal, "inf" and "nan" are none); one of management_run_keys missing.
+// (hexadecimal, "inf" and "nan" are none); a SIMCASE that is no simulation type (0,
+// not chosen yet, to 6); a NINTO that is no integration order of the solver page; a
+// key of those or ICORE or OUTPATH on a second line; one of management_run_keys
+// missing.
 // ICORE and OUTPATH are texts: the solver takes ICORE's leading number. Nothing when
 // the file is usable.
 std::optional<FormatError> management_file_damage(const ManagementFile& file);

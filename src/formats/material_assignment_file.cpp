@@ -86,6 +86,22 @@ ReadResult<std::vector<MaterialRange>> read_material_ranges(const std::string& p
     return ranges;
 }
 
+std::optional<FormatError> material_range_beyond_model(const std::string& path,
+                                                       const std::vector<MaterialRange>& ranges, long element_count) {
+    // A model without elements (a project still being built) takes any rows.
+    if (element_count < 1) return std::nullopt;
+    long line = 1;
+    for (const MaterialRange& range : ranges) {
+        ++line;
+        const auto inside = [element_count](long element) { return element >= 1 && element <= element_count; };
+        if (inside(range.first) && inside(range.last)) continue;
+        return FormatError{path, line,
+                           "elements " + std::to_string(range.first) + " to " + std::to_string(range.last) +
+                               " do not lie among the " + std::to_string(element_count) + " elements of the model"};
+    }
+    return std::nullopt;
+}
+
 std::string format_material_assignment_file(const MaterialAssignmentFile& file, MaterialAssignmentLayout layout) {
     const bool converter = layout == MaterialAssignmentLayout::ansys_converter;
     std::string text = std::to_string(file.lines.size()) + (converter ? " \n" : "\n");

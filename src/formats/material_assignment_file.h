@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ struct MaterialRange {
 // Reads the file and the five numbers of every row; a field that is no 32-bit
 // integer is an error naming its line.
 ReadResult<std::vector<MaterialRange>> read_material_ranges(const std::string& path);
+
+// The first row whose elements do not all lie among the `element_count` elements of
+// the model (a first or last element below 1 or beyond the count), as an error naming
+// its line; nothing when every row fits, and for a model without elements. The solver would give such a row's elements
+// to elements that are not there, and a range to the largest element number would
+// walk two thousand million elements.
+std::optional<FormatError> material_range_beyond_model(const std::string& path,
+                                                       const std::vector<MaterialRange>& ranges, long element_count);
 
 // The program ends every line. The ANSYS converter writes its count line as "N \n"
 // and ends no file with a line break; imported projects keep that layout.

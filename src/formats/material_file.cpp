@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "formats/file_reading.h"
@@ -33,9 +34,33 @@ std::string thermal_text(const std::string& text) {
     return text;
 }
 
+// A line of a material file holds at most 255 characters: its fields are texts of
+// that size wherever they are kept. A longer line is no value the program wrote.
+constexpr std::size_t max_line_characters = 255;
+
+// The first line of the file longer than a material file's lines may be, as an error;
+// nothing when every line fits (or the file cannot be opened, which its reader says).
+std::optional<FormatError> overlong_line(const std::string& path) {
+    FILE* file = platform::open_input_file(path, "rb");
+    if (!file) return std::nullopt;
+    LineSource source(file, 4096);
+    std::string_view line;
+    std::optional<FormatError> found;
+    while (!found && source.next(line)) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > max_line_characters)
+            found = FormatError{path, source.line_number(),
+                                "the line holds " + std::to_string(line.size()) + " characters, more than " +
+                                    std::to_string(max_line_characters)};
+    }
+    std::fclose(file);
+    return found;
+}
+
 }  // namespace
 
 ReadResult<MaterialLinearTexts> read_material_file_head(const std::string& path) {
+    if (std::optional<FormatError> overlong = overlong_line(path)) return *overlong;
     return read_file_lines(path, [&](LineSource& source) -> ReadResult<MaterialLinearTexts> {
         std::string_view line;
         if (!source.next(line)) return MaterialLinearTexts{};
@@ -117,6 +142,7 @@ ReadResult<MaterialFile> read_material_lines(LineSource& source, const std::stri
 }  // namespace
 
 ReadResult<MaterialFile> read_material_file(const std::string& path) {
+    if (std::optional<FormatError> overlong = overlong_line(path)) return *overlong;
     return read_file_lines(path, [&](LineSource& source) { return read_material_lines(source, path); });
 }
 

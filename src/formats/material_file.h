@@ -43,12 +43,14 @@ struct MaterialFile {
 // ones are empty); a thermal text that begins with neither "-" nor a digit becomes
 // "--". Reading the law blocks ends at the first header whose law is not 1 to 4,
 // and after ten blocks; a later block of the same law replaces the earlier one.
-// Errors: a file that cannot be opened or is empty, a pair count or law value that
-// is no number, and a pair section or law block that the end of the file cuts short.
+// Errors: a file that cannot be opened or is empty, a line longer than 255 characters
+// (anywhere in the file), a pair count or law value that is no number, and a pair
+// section or law block that the end of the file cuts short.
 ReadResult<MaterialFile> read_material_file(const std::string& path);
 
 // Line 1 alone: Young's modulus, Poisson ratio and density as the file holds them
-// (missing ones empty), whatever follows. Errors: the file cannot be opened, and a
+// (missing ones empty), whatever follows. Errors: the file cannot be opened, a line
+// longer than 255 characters (anywhere in the file, as read_material_file), and a
 // value of line 1 that is neither "--" nor a finite decimal number (line 1).
 struct MaterialLinearTexts {
     std::string young;

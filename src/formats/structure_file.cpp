@@ -766,3 +766,26 @@ void StructureFileWriter::discard() {
     text_.clear();
     out_.discard();
 }
+
+std::string structure_header_fault(const StructureHeader& h, int fields) {
+    if (fields < 5)
+        return "the header line needs the dimension, the node, element and degree-of-freedom counts and the "
+               "material-set count";
+    if (h.dimension != 2 && h.dimension != 3) return "dimension " + std::to_string(h.dimension) + " is neither 2 nor 3";
+    if (h.node_count < 0 || h.element_count < 0 || h.material_set_count < 0)
+        return "the header line holds a negative count";
+    if (h.dof_count < 0) return "the degree-of-freedom count " + std::to_string(h.dof_count) + " is negative";
+    if (h.coordinate_flag != 0 && h.coordinate_flag != 1)
+        return "coordinate flag " + std::to_string(h.coordinate_flag) + " is neither 0 nor 1";
+    // No node has more than six degrees of freedom.
+    if (static_cast<long long>(h.dof_count) > 6LL * h.node_count + 6)
+        return std::to_string(h.dof_count) + " degrees of freedom are more than six a node of " +
+            std::to_string(h.node_count) + " nodes";
+    return {};
+}
+
+std::optional<FormatError> structure_header_damage(const std::string& path, const StructureHeaderLine& read) {
+    const std::string fault = structure_header_fault(read.header, read.fields);
+    if (fault.empty()) return std::nullopt;
+    return FormatError{path, 1, fault};
+}

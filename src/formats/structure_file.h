@@ -165,6 +165,15 @@ ReadResult<StructureHeaderLine> read_structure_header(const std::string& path);
 // the file has no room for are refused too, as a whole read refuses them.
 ReadResult<StructureHeaderLine> read_whole_structure_header(const std::string& path);
 
+// What makes a header line unusable for the programs that size a model from it, the
+// first fault in this order, or empty: fewer than five values (the dimension, the
+// node, element and degree-of-freedom counts and the material-set count), a dimension
+// other than 2 or 3, a negative count (the degrees of freedom included), a coordinate
+// flag other than 0 or 1, more degrees of freedom than six a node.
+std::string structure_header_fault(const StructureHeader& header, int fields);
+// The same as an error of line 1 of the file at `path`; nothing for a sound header.
+std::optional<FormatError> structure_header_damage(const std::string& path, const StructureHeaderLine& read);
+
 // Why a file of `file_bytes` bytes, whose header line (without its break) has
 // `header_line_bytes`, cannot hold the lines its header announces (one per node, two
 // per element, each of a character and its break at least); empty when it can. Such

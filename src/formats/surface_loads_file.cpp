@@ -94,6 +94,7 @@ ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name,
     while (max_blocks <= 0 || static_cast<long>(loads.blocks.size()) < max_blocks) {
         if (!read_text_line(file, line)) break;
         ++line_number;
+        if (const char* why_not = nul_byte_refusal(line)) return FormatError{name, line_number, why_not};
         const std::vector<std::string> words = split_words(line);
         if (words.empty()) continue;
         SurfaceLoadBlock block;
@@ -112,6 +113,7 @@ ReadResult<SurfaceLoads> read_surface_loads(FILE* file, const std::string& name,
         for (long i = 0; i < count; ++i) {
             if (!read_text_line(file, line)) return block_cut_short(name, line_number, header_line, count, "rows", i);
             ++line_number;
+            if (const char* why_not = nul_byte_refusal(line)) return FormatError{name, line_number, why_not};
             SurfaceLoadRow row;
             if (!parse_surface_load_row(line, model, row, why)) return FormatError{name, line_number, why};
             block.rows.push_back(std::move(row));
@@ -136,10 +138,10 @@ ReadResult<long> read_first_surface_load_count(const std::string& path) {
     long count = 0;
     while (!found && read_text_line(file, line)) {
         ++line_number;
-        if (split_words(line).empty()) continue;
+        if (split_words(line).empty() && !nul_byte_refusal(line)) continue;
         found = true;
         FieldScanner scan(line);
-        readable = scan.next_long(count) && count >= 0;
+        readable = !nul_byte_refusal(line) && scan.next_long(count) && count >= 0;
     }
     std::fclose(file);
     if (!found) return 0L;

@@ -13,15 +13,28 @@
 
 #include <sys/stat.h>
 
+namespace {
+
+// getline's buffer, kept between the lines of a thread and freed with it.
+struct LineBuffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    ~LineBuffer() { std::free(data); }
+};
+
+}  // namespace
+
 bool read_text_line(FILE* file, std::string& line) {
     line.clear();
     if (!file) return false;
-    char chunk[512];
-    while (std::fgets(chunk, sizeof chunk, file)) {
-        line += chunk;
-        if (!line.empty() && line.back() == '\n') return true;
-    }
-    return !line.empty();
+    // getline hands back every byte of the line, a NUL byte too: fgets would end the
+    // text there and join the rest of the file's line to the next one, so that a
+    // spoilt line read as a sound one.
+    thread_local LineBuffer buffer;
+    const ssize_t length = getline(&buffer.data, &buffer.capacity, file);
+    if (length <= 0) return false;
+    line.assign(buffer.data, static_cast<std::size_t>(length));
+    return true;
 }
 
 std::vector<std::string> split_words(std::string_view line) {

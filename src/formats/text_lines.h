@@ -11,6 +11,13 @@
 // false at the end of the file. Lines of any length are read whole.
 bool read_text_line(FILE* file, std::string& line);
 
+// The reason a line is refused when it holds a NUL byte, or nullptr: no writer of the
+// system puts one into a text file, so the file was spoilt (a crash while it was
+// written, another file's bytes under its name).
+inline const char* nul_byte_refusal(std::string_view line) {
+    return line.find('\0') == std::string_view::npos ? nullptr : "the line holds a NUL byte: the file is no text";
+}
+
 // true when `line` contains `word` anywhere (the key search of every settings file).
 inline bool contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
 

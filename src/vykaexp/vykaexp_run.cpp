@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/constraints_file.h"
 #include "formats/dimension_file.h"
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
@@ -14,19 +15,45 @@
 
 namespace vykaexp {
 
+namespace {
+
+// Prints the file, line and reason of an input a reader refused, when it named them.
+void report_refused_line(const ExportConsole& console, const ExportModel& model) {
+    if (model.refused_input) report_text(console, ("### " + model.refused_input->text() + "\n").c_str());
+}
+
+// A constraints file without a single load case gives a deck without supports and
+// loads: no model the deck could stand for.
+bool holds_a_load_case(const std::string& folder, ExportModel& model) {
+    const std::string path = platform::in_folder(folder, file_name::constraints);
+    const ReadResult<Constraints> first = read_constraints(path, 1);
+    if (first && first->blocks.empty()) {
+        model.refused_input = FormatError{
+            file_name::constraints, 1,
+            said("die Datei ist leer: sie enthaelt keinen Lastfall", "the file is empty: it holds no load case")};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int load_export_model(const std::string& folder, ExportModel& model, const ExportConsole& console) {
     if (read_export_dimensions(folder, model, console) != 0) {
         return exit_memory;
     }
     if (load_export_structure(folder, model) != 0) {
         report_refused_input(console, platform::in_folder(folder, file_name::structure), file_name::structure);
+        report_refused_line(console, model);
         return exit_structure;
     }
-    if (load_export_constraints(folder, model) != 0) {
+    if (load_export_constraints(folder, model) != 0 || !holds_a_load_case(folder, model)) {
         report_refused_input(console, platform::in_folder(folder, file_name::constraints), file_name::constraints);
+        report_refused_line(console, model);
         return exit_constraints;
     }
     if (load_export_surface_loads(folder, model, console) != 0) {
+        report_refused_line(console, model);
         return exit_surface_loads;
     }
     if (convert_surface_loads_to_nodal_forces(model) != 0) {
@@ -45,7 +72,10 @@ int load_export_model(const std::string& folder, ExportModel& model, const Expor
             return exit_element_type;
         }
     }
-    read_solver_integration_order(folder, model);
+    if (!read_solver_integration_order(folder, model)) {
+        report_refused_line(console, model);
+        return exit_element_type;
+    }
     return exit_ok;
 }
 

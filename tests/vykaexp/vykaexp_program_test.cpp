@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "damaged_projects.h"
 #include "test_models.h"
 #include "vykaexp/vykaexp_run.h"
 
@@ -435,6 +437,36 @@ TEST(ProgramFolder, DeckThatCannotBeCreatedIsReported) {
     EXPECT_EQ(run.status, 6);
     EXPECT_EQ(run.out, "Kann Inputdatei vyk.inp nicht anlegen" + result_line(6) + table);
     EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
+}
+
+// The damaged projects that the window names at Open and the solver refuses are
+// refused here too where the converter reads the file, each named with its line; no
+// deck is left.
+TEST(DamagedProjects, AreRefusedWhereTheConverterReadsThem) {
+    const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever";
+    for (const DamagedProject& row : damaged_projects(example)) {
+        if (row.vykaexp_exit == 0) continue;
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        std::filesystem::copy(
+            example, folder.path(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        write_text(folder.file("vyk.dyn"), dimension_file());
+        use_english(folder.path());
+        row.spoil(folder.path());
+        const ProgramResult run = run_vykaexp(folder.path(), {"2"}, Stdin::closed);
+        EXPECT_EQ(run.status, row.vykaexp_exit) << run.out;
+        const std::string line = std::to_string(row.line);
+        const std::string file = row.file;
+        EXPECT_TRUE(run.out.find("### " + file + ":" + line + ": ") != std::string::npos ||
+                    run.out.find(file + " is damaged in line " + line) != std::string::npos ||
+                    run.out.find(file +
+                                 " is missing or holds no Young's modulus and no Poisson's ratio (E > 0, "
+                                 "-1 < nu < 0.5), line " +
+                                 line) != std::string::npos)
+            << run.out;
+        EXPECT_FALSE(file_exists(folder.file("vyk.inp")));
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "platform/input_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "formats/element_types.h"
+#include "formats/solver_parameters_file.h"
 #include "formats/project_file_names.h"
 #include "platform/file_commands.h"
 #include "deck/deck_writer.h"
@@ -150,7 +152,12 @@ bool read_conditions(const std::string& folder, bool frequency, PreparedRun& run
     }
     int result = vykaexp::load_export_surface_loads(folder, model, vykaexp::ExportConsole{});
     if (result != vykaexp::read_ok) {
-        log.say({"### Datei vyki5.txt fehlerhaft", "### File vyki5.txt is faulty"});
+        // The reader's line and reason where it gave them, as the window names them.
+        const std::optional<FormatError>& why = model.refused_input;
+        const std::string line = why ? ": Zeile " + std::to_string(why->line) : std::string();
+        log.say({"### Datei vyki5.txt fehlerhaft" + line,
+                 "### File vyki5.txt is faulty" +
+                     (why ? ": line " + std::to_string(why->line) + ": " + why->message : std::string())});
         return false;
     }
     result = vykaexp::convert_surface_loads_to_nodal_forces(model);
@@ -166,6 +173,20 @@ bool read_conditions(const std::string& folder, bool frequency, PreparedRun& run
 bool read_static_parameters(const std::string& folder, PreparedRun& run, RunLog& log) {
     // The solver-parameter file comes first; the management file stands in for it.
     SolverParameters& p = run.parameters;
+    // One that stands there must be read: an empty or spoilt file is no missing one.
+    const std::string parameters_path = platform::in_folder(folder, file_name::solver_parameters);
+    if (platform::input_present(parameters_path)) {
+        const ReadResult<SolverParameters> read = ::read_solver_parameters(parameters_path);
+        const std::optional<FormatError> damage =
+            read ? solver_parameters_damage(parameters_path, *read) : std::optional<FormatError>(read.error());
+        if (damage) {
+            const FormatError& e = *damage;
+            const std::string line = std::to_string(e.line);
+            log.say({"### Datei vyki3.txt fehlerhaft: Zeile " + line,
+                     "### File vyki3.txt is faulty: line " + line + ": " + e.message});
+            return false;
+        }
+    }
     if (!read_solver_parameters(folder, p)) {
         if (!read_manage_int(folder, "NINTO", p.integration_order) ||
             !read_manage_int(folder, "ISFLAG", p.stress_criterion)) {
@@ -174,7 +195,7 @@ bool read_static_parameters(const std::string& folder, PreparedRun& run, RunLog&
             return false;
         }
     }
-    if (p.integration_order < 0 || p.stress_criterion < 0 || p.stress_criterion > 5) {
+    if (!is_stress_integration_order(p.integration_order) || p.stress_criterion < 0 || p.stress_criterion > 5) {
         log.say({"### Integrationsordnung oder Spannungsart unzulaessig",
                  "### Integration order or stress criterion out of range"});
         return false;
@@ -186,7 +207,8 @@ bool read_static_parameters(const std::string& folder, PreparedRun& run, RunLog&
 // The materials and the element parameters, each element given its section.
 bool read_sections(const std::string& folder, PreparedRun& run, RunLog& log) {
     Text error;
-    if (!read_material_rows(folder, run.materials, error) || !read_section_rows(folder, run.sections, error) ||
+    if (!read_material_rows(folder, run.model.header.element_count, run.materials, error) ||
+        !read_section_rows(folder, run.sections, error) ||
         !assign_sections(run.model, run.materials, run.sections, run.options, error)) {
         log.say(error);
         return false;

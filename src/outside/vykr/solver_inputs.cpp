@@ -106,7 +106,7 @@ Text faulty(const std::string& name, const FormatError& error) {
                 "### File " + name + " is faulty: the row count is missing"};
     }
     return {"### Datei " + name + " fehlerhaft: Zeile " + std::to_string(error.line),
-            "### File " + name + " is faulty: line " + std::to_string(error.line)};
+            "### File " + name + " is faulty: line " + std::to_string(error.line) + ": " + error.message};
 }
 
 bool read_material_values(const std::string& folder, MaterialRow& row, Text& error) {
@@ -182,12 +182,16 @@ bool check_management_file(const std::string& folder, Text& error) {
     return false;
 }
 
-bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error) {
+bool read_material_rows(const std::string& folder, long element_count, std::vector<MaterialRow>& rows, Text& error) {
     rows.clear();
-    const ReadResult<std::vector<MaterialRange>> ranges =
-        read_material_ranges(platform::in_folder(folder, file_name::material_assignment));
+    const std::string path = platform::in_folder(folder, file_name::material_assignment);
+    const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(path);
     if (!ranges) {
         error = faulty(file_name::material_assignment, ranges.error());
+        return false;
+    }
+    if (const std::optional<FormatError> beyond = material_range_beyond_model(path, *ranges, element_count)) {
+        error = faulty(file_name::material_assignment, *beyond);
         return false;
     }
     for (const MaterialRange& range : *ranges) {
@@ -235,8 +239,8 @@ bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows,
 }
 
 bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Text& error) {
-    const ReadResult<Constraints> constraints =
-        read_constraints(platform::in_folder(folder, file_name::constraints), 1);
+    const std::string path = platform::in_folder(folder, file_name::constraints);
+    const ReadResult<Constraints> constraints = read_constraints(path);
     if (!constraints) {
         const long line = constraints.error().line;
         if (line == 0) {
@@ -250,8 +254,17 @@ bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Te
         }
         return false;
     }
+    // The load cases that the management file counts must all be there: an emptied
+    // file is no model without supports and loads.
+    int32_t load_cases = 0;
+    if (read_manage_int(folder, "LOADCASE", load_cases)) {
+        if (const std::optional<FormatError> missing = missing_load_cases(path, *constraints, load_cases)) {
+            error = faulty(file_name::constraints, *missing);
+            return false;
+        }
+    }
     if (constraints->blocks.empty()) {
-        return true;  // an empty file: no conditions
+        return true;  // a project without load cases: no conditions
     }
     const ConstraintBlock& block = constraints->blocks.front();
     // A bare count line (other simulation types) gives case 1 without gravity.
@@ -280,6 +293,12 @@ bool size_model_from_files(const std::string& folder, vykaexp::ExportLimits& lim
     if (!header || header->fields < 5 || h.node_count < 0 || h.element_count < 0 || h.material_set_count < 0 ||
         h.node_count > most || h.element_count > most || h.material_set_count > most) {
         error = {"### Datei vyki1.txt fehlerhaft: Kopfzeile", "### File vyki1.txt is faulty: header line"};
+        return false;
+    }
+    // What the window calls a damaged header, the run refuses alike.
+    if (const std::optional<FormatError> damage =
+            structure_header_damage(platform::in_folder(folder, file_name::structure), *header)) {
+        error = faulty(file_name::structure, *damage);
         return false;
     }
     const long v[5] = {h.dimension, h.node_count, h.element_count, h.dof_count, h.material_set_count};

@@ -71,8 +71,11 @@ struct LoadCaseHeader {
 // a folder without it passes. False with the file and line in `error`.
 bool check_management_file(const std::string& folder, Text& error);
 
-// Each reader returns true, or false with the reason in `error`.
-bool read_material_rows(const std::string& folder, std::vector<MaterialRow>& rows, Text& error);
+// Each reader returns true, or false with the reason in `error`. The rows of
+// "vykmat.txt" must name elements of the model's `element_count`; the header of
+// "vyki2.txt" is read only when the file holds every load case that LOADCASE of
+// "vykmanage.txt" counts.
+bool read_material_rows(const std::string& folder, long element_count, std::vector<MaterialRow>& rows, Text& error);
 bool read_section_rows(const std::string& folder, std::vector<SectionRow>& rows, Text& error);
 bool read_load_case_header(const std::string& folder, LoadCaseHeader& header, Text& error);
 

@@ -611,7 +611,7 @@ std::string read_solver_parameter_line(const std::string& source, SolverParamete
     const ReadResult<SolverParameters> read = read_solver_parameters(source);
     if (!read && read.error().line == 0) return source + in_language(" kann nicht gelesen werden", " cannot be read");
     if (!read)
-        return source + in_language(": erste Zeile ohne drei ganze Zahlen", ": first line without three integers");
+        return source + in_language(": erste Zeile ungueltig (", ": first line refused (") + read.error().message + ")";
     parameters = *read;
     return "";
 }

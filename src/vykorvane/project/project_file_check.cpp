@@ -31,29 +31,31 @@ Damage damage_of(const ReadResult<T>& read) {
 Damage structure_header_damage(const std::string& path) {
     const ReadResult<StructureHeaderLine> read = read_whole_structure_header(path);
     if (!read) return read.error();
-    const StructureHeader& h = read->header;
-    const auto at_header = [&](std::string message) { return FormatError{path, 1, std::move(message)}; };
-    if (read->fields < 5)
-        return at_header(
-            "the header line needs the dimension, the node, element and degree-of-freedom counts "
-            "and the material-set count");
-    if (h.dimension != 2 && h.dimension != 3)
-        return at_header("dimension " + std::to_string(h.dimension) + " is neither 2 nor 3");
-    if (h.node_count < 0 || h.element_count < 0 || h.material_set_count < 0)
-        return at_header("the header line holds a negative count");
-    if (h.coordinate_flag != 0 && h.coordinate_flag != 1)
-        return at_header("coordinate flag " + std::to_string(h.coordinate_flag) + " is neither 0 nor 1");
-    // No node has more than six degrees of freedom.
-    if (static_cast<long long>(h.dof_count) > 6LL * h.node_count + 6)
-        return at_header(std::to_string(h.dof_count) + " degrees of freedom are more than six a node of " +
-                         std::to_string(h.node_count) + " nodes");
-    return std::nullopt;
+    return ::structure_header_damage(path, *read);
 }
 
 Damage management_damage(const std::string& path) {
     const ReadResult<ManagementFile> file = load_management_file(path);
     if (!file) return file.error();
     return management_file_damage(*file);
+}
+
+Damage solver_parameters_file_damage(const std::string& path) {
+    const ReadResult<SolverParameters> parameters = read_solver_parameters(path);
+    if (!parameters) return parameters.error();
+    return solver_parameters_damage(path, *parameters);
+}
+
+// The load-case blocks against the LOADCASE of the management file; a management
+// file without a readable count (named on its own) leaves the blocks unchecked.
+Damage constraints_damage(const std::string& path, const std::string& management_path) {
+    const ReadResult<Constraints> constraints = read_constraints(path);
+    if (!constraints) return constraints.error();
+    const ReadResult<ManagementFile> management = load_management_file(management_path);
+    if (!management) return std::nullopt;
+    const ReadResult<std::int32_t> load_cases = management_int(*management, "LOADCASE");
+    if (!load_cases) return std::nullopt;
+    return missing_load_cases(path, *constraints, *load_cases);
 }
 
 // A material file as the solver takes it: line 1 with a modulus and a ratio it can
@@ -72,14 +74,17 @@ Damage material_values_damage(const std::string& path) {
     return std::nullopt;
 }
 
-// "vykmat.txt" and the material files of its rows, each damaged file once.
-void add_material_damages(const std::string& folder, const std::string& path, std::vector<FormatError>& found) {
+// "vykmat.txt" and the material files of its rows, each damaged file once; the rows'
+// elements against the model's `element_count` when that is known (0 or more).
+void add_material_damages(const std::string& folder, const std::string& path, long element_count,
+                          std::vector<FormatError>& found) {
     const ReadResult<std::vector<MaterialRange>> ranges = read_material_ranges(path);
     if (!ranges) {
         found.push_back(ranges.error());
         return;
     }
     Damage assignment;
+    if (element_count >= 0) assignment = material_range_beyond_model(path, *ranges, element_count);
     std::set<std::string> checked;
     std::vector<FormatError> materials;
     long line = 1;
@@ -118,11 +123,13 @@ std::vector<FormatError> damaged_project_files(const std::string& folder, const 
     };
     if (const auto path = present(file_name::structure); path && loads_model) add(structure_header_damage(*path));
     if (const auto path = present(file_name::management)) add(management_damage(*path));
-    if (const auto path = present(file_name::constraints)) add(damage_of(read_constraints(*path)));
-    if (const auto path = present(file_name::solver_parameters)) add(damage_of(read_solver_parameters(*path)));
+    if (const auto path = present(file_name::constraints))
+        add(constraints_damage(*path, platform::in_folder(folder, file_name::management)));
+    if (const auto path = present(file_name::solver_parameters)) add(solver_parameters_file_damage(*path));
     if (const auto path = present(file_name::surface_loads); path && loads_model)
         add(damage_of(read_surface_loads(*path, *loads_model)));
-    if (const auto path = present(file_name::material_assignment)) add_material_damages(folder, *path, found);
+    if (const auto path = present(file_name::material_assignment))
+        add_material_damages(folder, *path, loads_model ? loads_model->element_count : -1, found);
     return found;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/processors.h"
 #include "run_vykr.h"
 #include "solver_models.h"
+#include "damaged_projects.h"
 #include "environment_setting.h"
 #include "temp_folder.h"
 #include "vykr/solver_inputs.h"
@@ -677,6 +678,31 @@ TEST_P(Failures, EndWithAMarkedLineAStatusAndNoResultFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Failures, ::testing::ValuesIn(failure_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The damaged projects that the window names at Open are refused alike, with the file,
+// its line and the reason in the log, before CalculiX is asked for anything.
+TEST(DamagedProjects, AreRefusedWithFileLineAndReason) {
+    const std::string example = std::string(VYK_SOURCE_DIR) + "/examples/cantilever";
+    for (const DamagedProject& row : damaged_projects(example)) {
+        if (!row.read_by_vykr) continue;
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        std::filesystem::copy(
+            example, folder.path(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        row.spoil(folder.path());
+        EXPECT_EQ(run_vykr(folder), vykr::exit_input);
+        const std::string log = read_text_file(folder.file("vykr.log"));
+        const std::string named =
+            std::string("### File ") + row.file + " is faulty: line " + std::to_string(row.line) + ": ";
+        const std::size_t at = log.find(named);
+        EXPECT_NE(at, std::string::npos) << log;
+        if (at != std::string::npos) {
+            EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(row.says), std::string::npos) << log;
+        }
+        for (const char* name : result_names) EXPECT_FALSE(exists(folder.file(name))) << name;
+    }
+}
 
 TEST(CheckOnly, ChecksTheInputAndWritesNoResults) {
     SolverModel model = small_cantilever();

@@ -1,6 +1,7 @@
 // New, Open, Close, Save project as and Remove project data through their dialogs,
 // answered as a user would: the chooser set to a folder, OK, Cancel or the frame.
 #include "platform/lock_file.h"
+#include "damaged_projects.h"
 #include "dialog_test_support.h"
 #include "road_test_support.h"
 
@@ -383,6 +384,32 @@ TEST_F(ProjectDialogs, OpenNamesEveryFileTheSolverRefusesWithItsLine) {
         EXPECT_EQ(g_structure_loaded, flag_on);
         EXPECT_FALSE(pushed(g_shell.status, "Project loaded"));
         EXPECT_TRUE(pushed(g_shell.status, std::string("Project opened, damaged files: ") + row.file));
+        close_project();
+    }
+}
+
+// Each damaged project opens with its file and line named in the box and on the status
+// bar, where "Project loaded" once said nothing of them.
+TEST_F(ProjectDialogs, OpenNamesEveryDamagedProjectWithFileAndLine) {
+    int row_number = 0;
+    for (const DamagedProject& row : damaged_projects(example_project)) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = install.make_folder("spoilt" + std::to_string(++row_number), example_project);
+        row.spoil(folder);
+        g_shell = ShellRecord{};
+        const std::string said = open_reading_boxes(folder, 2).said;
+        const std::string named = folder + "/" + row.file + ":" + std::to_string(row.line) + ": ";
+        const std::size_t at = said.find(named);
+        EXPECT_NE(at, std::string::npos) << said;
+        if (at != std::string::npos) {
+            const std::string message = said.substr(at, said.find('\n', at) - at);
+            EXPECT_NE(message.find(row.says), std::string::npos) << message;
+        }
+        EXPECT_EQ(g_project_open, flag_on);
+        EXPECT_FALSE(pushed(g_shell.status, "Project loaded"));
+        EXPECT_TRUE(std::any_of(g_shell.status.begin(), g_shell.status.end(), [&](const std::string& text) {
+            return text.rfind("Project opened, damaged files: ", 0) == 0 && text.find(row.file) != std::string::npos;
+        })) << row.name;
         close_project();
     }
 }
