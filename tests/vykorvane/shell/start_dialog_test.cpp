@@ -271,12 +271,11 @@ TEST_F(StartDialog, FirstStartCancelledInTheOptionsKeepsTheDefaultFile) {
                 "FLAG   LANG           2\n.*PATH   P03_BROWSER   xdg-open\n\n\\]$");
 }
 
-// Settings that cannot be written are said so; no restart is asked for, which would
-// only bring the welcome back on the next start.
-TEST_F(StartDialog, FirstStartThatCannotWriteItsSettingsSaysSo) {
+// A folder where the environment file belongs is no first start: it is named as a
+// file that cannot be read, before any welcome, and nothing is written in its place.
+TEST_F(StartDialog, AFolderInTheSettingsFilesPlaceIsNamedAndIsNoFirstStart) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK, false), ::testing::ExitedWithCode(1),
-                "^\\[Vyk Orvane V1c: Welcome\\]\\[warning\\]\\[file:\\]$");
+    EXPECT_EXIT(run_first_start(GTK_RESPONSE_OK, false), ::testing::ExitedWithCode(1), "^\\[warning\\]\\[file:\\]$");
 }
 
 }  // namespace
