@@ -32,11 +32,16 @@ opt=${VYK_SANITIZE_OPT:--O1 -g1}
 # The tests' own code at -O0: instrumenting optimised GoogleTest assertions doubles their
 # compile time, and every check of both sanitizers stays at -O0.
 test_opt=${VYK_SANITIZE_TEST_OPT:--O0 -g1}
+# The test programs' own files (their assertions and small models; tests/CMakeLists.txt
+# leaves UndefinedBehaviorSanitizer out of them) without debug information: with
+# AddressSanitizer the line tables cost a fifth of their compile time, and a finding
+# in the code under test still names its file and line.
+test_program_opt=${VYK_SANITIZE_TEST_PROGRAM_OPT:--O0 -g0}
 # Ninja when the tree is new (a tree made with another generator keeps it).
 generator=()
 if [ ! -f build-sanitize/CMakeCache.txt ]; then generator=(-G Ninja); fi
 cmake -S . -B build-sanitize "${generator[@]}" -DVYK_SANITIZE=ON -DVYK_TESTS=ON -DVYK_BENCH=OFF -DVYK_DOCS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYK_TEST_OPT="$test_opt" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYK_TEST_OPT="$test_opt" -DVYK_TEST_PROGRAM_OPT="$test_program_opt" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt -DNDEBUG"
 cmake --build build-sanitize -j "$jobs" --target vyk_tests
 cd build-sanitize
