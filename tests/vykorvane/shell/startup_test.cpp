@@ -186,10 +186,18 @@ TEST_F(Startup, HelpIsAnsweredBeforeTheLogTheMemoryAndTheDisplay) {
         std::string text = dimensions;
         text.replace(text.find("\nENGLISH\n") + 1, 7, row.language);
         write_text_file(program_folder + "/vyk.dyn", text);
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's shadow alone takes terabytes of address space: the program
+        // runs unlimited here, and the tree without the sanitizer holds it to 256 MB.
+        const std::string runner = "env";
+        std::vector<std::string> limited = {"-u", "DISPLAY", program_folder + "/vykorvane"};
+#else
         // At most 256 MB of address space: the shipped limits reserve far more.
+        const std::string runner = "prlimit";
         std::vector<std::string> limited = {"--as=268435456", "env", "-u", "DISPLAY", program_folder + "/vykorvane"};
+#endif
         limited.insert(limited.end(), row.words.begin(), row.words.end());
-        EXPECT_EQ(platform::run_program({"prlimit", limited, folder.file("elsewhere"), folder.file("output.txt")}), 0);
+        EXPECT_EQ(platform::run_program({runner, limited, folder.file("elsewhere"), folder.file("output.txt")}), 0);
         EXPECT_EQ(output().rfind(row.usage, 0), 0u) << output();
         EXPECT_FALSE(fs::exists(program_folder + "/vyko.log"));
         EXPECT_TRUE(fs::is_empty(folder.file("elsewhere")));
