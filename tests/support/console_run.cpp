@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/process.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -34,4 +35,14 @@ ConsoleOutcome run_console_program(const std::string& program, const std::vector
     outcome.out = read_text_file(out);
     outcome.err = read_text_file(err);
     return outcome;
+}
+
+int run_in_folder(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                  const std::string& output) {
+    platform::ProgramRun r;
+    r.program = program;
+    r.args = args;
+    r.working_folder = folder;
+    r.output_file = folder + "/" + output;
+    return platform::run_program(r);
 }

@@ -14,3 +14,9 @@ struct ConsoleOutcome {
 // waits for it.
 ConsoleOutcome run_console_program(const std::string& program, const std::vector<std::string>& args,
                                    const std::string& folder);
+
+// Runs `program` with `args` in `folder` as a solver or converter step is run, its
+// standard output and error together in `output` of the folder; the exit status, or
+// -1 when it did not start.
+int run_in_folder(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                  const std::string& output);

@@ -42,6 +42,18 @@ void show_structure_read_error(int result, const std::string& path) {
     show_error_message(result, damage.text());
 }
 
+namespace {
+
+// The labels run over every node and element of the model just read.
+void label_whole_model() {
+    g_node_label_first = 1;
+    g_node_label_last = g_node_count;
+    g_element_label_first = 1;
+    g_element_label_last = g_element_count;
+}
+
+}  // namespace
+
 int reload_structure() {
     reset_structure_state();
     int result = 0;
@@ -77,10 +89,7 @@ int reload_structure() {
     if (g_node_picked) std::fill(g_node_picked, g_node_picked + g_node_count, 0);
     if (g_node_marks) std::fill(g_node_marks, g_node_marks + g_node_count, 0);
     if (g_element_selected) std::fill(g_element_selected, g_element_selected + g_element_count, 0);
-    g_node_label_first = 1;
-    g_node_label_last = g_node_count;
-    g_element_label_first = 1;
-    g_element_label_last = g_element_count;
+    label_whole_model();
     g_view_draw_state = view_model_loaded;
     g_structure_loaded = flag_on;
     return 0;
@@ -103,10 +112,7 @@ int reload_geometry_file() {
         show_structure_read_error(result, project_file(file_name::stl_structure));
     else
         g_view_draw_state = view_model_loaded;
-    g_node_label_first = 1;
-    g_node_label_last = g_node_count;
-    g_element_label_first = 1;
-    g_element_label_last = g_element_count;
+    label_whole_model();
     g_geometry_loaded = flag_on;
     g_structure_loaded = flag_off;
     return 0;

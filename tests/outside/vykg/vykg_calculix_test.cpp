@@ -6,6 +6,7 @@
 // boxes with ranges give CalculiX's answer too, or are refused naming the card.
 #include "calculix_dat.h"
 #include "platform/process.h"
+#include "console_run.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +42,6 @@ std::string dimensions(const char* language) {
         "\n  COMMON START\n\tMAXKOI          100000\n\tMAXK            10000\n\tMAXE            10000\n"
         "\tMAXNEG          10\n\tMAXGP           100\n\tMAXNFG          30000\n\tMAXPR           10000\n"
         "\tMAXPRT          7\n  COMMON END\nDYNAMIC END\n";
-}
-
-int run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-        const std::string& output) {
-    platform::ProgramRun r;
-    r.program = program;
-    r.args = args;
-    r.working_folder = folder;
-    r.output_file = folder + "/" + output;
-    return platform::run_program(r);
 }
 
 TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure) {
@@ -113,13 +104,14 @@ TEST(VykgThroughCalculix, ReactionsBalanceForceAndPressure) {
 
     TempFolder folder;
     write_text_file(folder.file("vykg.nas"), bulk.str());
-    ASSERT_EQ(run(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
+    ASSERT_EQ(run_in_folder(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
         << read_text_file(folder.file("vykg.log"));
     write_text_file(folder.file("vyk.dyn"), dimensions("GERMAN"));
-    ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
+    ASSERT_EQ(run_in_folder(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
         << read_text_file(folder.file("vykaexp.out"));
     std::rename(folder.file("vyk.inp").c_str(), folder.file("block.inp").c_str());
-    ASSERT_EQ(run(ccx, {"-i", "block"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
+    ASSERT_EQ(run_in_folder(ccx, {"-i", "block"}, folder.path(), "ccx.log"), 0)
+        << read_text_file(folder.file("ccx.log"));
 
     // The structure renumbers the grid points in the order of their numbers, which
     // here are already 1 to n.
@@ -238,20 +230,21 @@ TEST(VykgThroughCalculix, HexahedraGiveTheDisplacementsOfTheDeckWrittenByHand) {
 
         TempFolder original;
         write_text_file(original.file("original.inp"), deck.str());
-        ASSERT_EQ(run(ccx, {"-i", "original"}, original.path(), "ccx.log"), 0)
+        ASSERT_EQ(run_in_folder(ccx, {"-i", "original"}, original.path(), "ccx.log"), 0)
             << read_text_file(original.file("ccx.log"));
         const auto reference = calculix_displacements(read_text_file(original.file("original.dat")), "NALL");
         ASSERT_EQ(reference.size(), c.nodes.size());
 
         TempFolder folder;
         write_text_file(folder.file("vykg.nas"), bulk.str());
-        ASSERT_EQ(run(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
+        ASSERT_EQ(run_in_folder(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out"), 0)
             << read_text_file(folder.file("vykg.log"));
         write_text_file(folder.file("vyk.dyn"), dimensions("ENGLISH"));
-        ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
+        ASSERT_EQ(run_in_folder(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
             << read_text_file(folder.file("vykaexp.out"));
         std::rename(folder.file("vyk.inp").c_str(), folder.file("back.inp").c_str());
-        ASSERT_EQ(run(ccx, {"-i", "back"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
+        ASSERT_EQ(run_in_folder(ccx, {"-i", "back"}, folder.path(), "ccx.log"), 0)
+            << read_text_file(folder.file("ccx.log"));
         // The grid points are numbered 1 to n, so the structure file keeps their numbers.
         const auto back = calculix_displacements(read_text_file(folder.file("back.dat")), "KNOTENSET");
         ASSERT_EQ(back.size(), reference.size()) << read_text_file(folder.file("back.inp"));
@@ -407,7 +400,7 @@ TEST_P(CosmosThroughCalculix, GivesCalculixsAnswerOrIsRefusedByName) {
 
     TempFolder folder;
     write_text_file(folder.file("vykg.cos"), file);
-    const int status = run(VYKG_PROGRAM, {"-cos", "-tetra"}, folder.path(), "vykg.out");
+    const int status = run_in_folder(VYKG_PROGRAM, {"-cos", "-tetra"}, folder.path(), "vykg.out");
     const std::string log = read_text_file(folder.file("vykg.log"));
     if (c.refused_card) {
         EXPECT_EQ(status, 1) << log;
@@ -439,15 +432,17 @@ TEST_P(CosmosThroughCalculix, GivesCalculixsAnswerOrIsRefusedByName) {
          << c.calculix(box) << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
     TempFolder original;
     write_text_file(original.file("original.inp"), deck.str());
-    ASSERT_EQ(run(ccx, {"-i", "original"}, original.path(), "ccx.log"), 0) << read_text_file(original.file("ccx.log"));
+    ASSERT_EQ(run_in_folder(ccx, {"-i", "original"}, original.path(), "ccx.log"), 0)
+        << read_text_file(original.file("ccx.log"));
     const auto reference = calculix_displacements(read_text_file(original.file("original.dat")), "NALL");
     ASSERT_EQ(reference.size(), box.nodes.size());
 
     write_text_file(folder.file("vyk.dyn"), dimensions("ENGLISH"));
-    ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
+    ASSERT_EQ(run_in_folder(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
         << read_text_file(folder.file("vykaexp.out"));
     std::rename(folder.file("vyk.inp").c_str(), folder.file("back.inp").c_str());
-    ASSERT_EQ(run(ccx, {"-i", "back"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
+    ASSERT_EQ(run_in_folder(ccx, {"-i", "back"}, folder.path(), "ccx.log"), 0)
+        << read_text_file(folder.file("ccx.log"));
     const auto back = calculix_displacements(read_text_file(folder.file("back.dat")), "KNOTENSET");
     ASSERT_EQ(back.size(), reference.size()) << read_text_file(folder.file("back.inp"));
 
@@ -727,7 +722,7 @@ TEST_P(NastranCases, GiveTheDisplacementsOfTheDeckWrittenByHandOrAreRefusedByCar
 
     TempFolder folder;
     write_text_file(folder.file("vykg.nas"), bulk);
-    const int code = run(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out");
+    const int code = run_in_folder(VYKG_PROGRAM, {"-nas", "-tetra"}, folder.path(), "vykg.out");
     const std::string log = read_text_file(folder.file("vykg.log"));
     if (!d.refused_card.empty()) {
         EXPECT_EQ(code, 1) << log;
@@ -760,16 +755,17 @@ TEST_P(NastranCases, GiveTheDisplacementsOfTheDeckWrittenByHandOrAreRefusedByCar
          << d.boundary << "*CLOAD\n"
          << d.cloads << "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
     write_text_file(folder.file("original.inp"), deck.str());
-    ASSERT_EQ(run(ccx, {"-i", "original"}, folder.path(), "original.log"), 0)
+    ASSERT_EQ(run_in_folder(ccx, {"-i", "original"}, folder.path(), "original.log"), 0)
         << read_text_file(folder.file("original.log"));
     const auto reference = calculix_displacements(read_text_file(folder.file("original.dat")), "NALL");
     ASSERT_EQ(reference.size(), box.nodes.size());
 
     write_text_file(folder.file("vyk.dyn"), dimensions("ENGLISH"));
-    ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
+    ASSERT_EQ(run_in_folder(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
         << read_text_file(folder.file("vykaexp.out"));
     std::rename(folder.file("vyk.inp").c_str(), folder.file("back.inp").c_str());
-    ASSERT_EQ(run(ccx, {"-i", "back"}, folder.path(), "ccx.log"), 0) << read_text_file(folder.file("ccx.log"));
+    ASSERT_EQ(run_in_folder(ccx, {"-i", "back"}, folder.path(), "ccx.log"), 0)
+        << read_text_file(folder.file("ccx.log"));
     // The grid points of the mesh are numbered 1 to n and come first: the structure
     // file keeps their numbers.
     const auto back = calculix_displacements(read_text_file(folder.file("back.dat")), "KNOTENSET");

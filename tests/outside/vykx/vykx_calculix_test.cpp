@@ -4,6 +4,7 @@
 // bends the same mesh written by hand as C3D10 elements.
 #include "calculix_dat.h"
 #include "platform/process.h"
+#include "console_run.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -127,16 +128,6 @@ std::string drawn_point(const Point& p, const char* layer) {
         dxf_group(30, number(p[2]));
 }
 
-int run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-        const std::string& output) {
-    platform::ProgramRun r;
-    r.program = program;
-    r.args = args;
-    r.working_folder = folder;
-    r.output_file = folder + "/" + output;
-    return platform::run_program(r);
-}
-
 TEST(VykxThroughCalculix, TetrahedraDrawnAsTheLibraryShowsThemBendAsCalculixBendsThem) {
     const std::string ccx = VYK_CCX_PROGRAM;
     std::string fault;
@@ -168,7 +159,7 @@ TEST(VykxThroughCalculix, TetrahedraDrawnAsTheLibraryShowsThemBendAsCalculixBend
     deck += "*STEP\n*STATIC\n*CLOAD\n" + std::to_string(tip_corner) + ", 3, " + number(force) + "\n" +
         std::to_string(tip_middle) + ", 3, " + number(force) + "\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
     write_text_file(folder.file("original.inp"), deck);
-    ASSERT_EQ(run(ccx, {"-i", "original"}, folder.path(), "original.log"), 0)
+    ASSERT_EQ(run_in_folder(ccx, {"-i", "original"}, folder.path(), "original.log"), 0)
         << read_text_file(folder.file("original.log"));
 
     // The drawing: the points, and each element's polyline through its nodes in the
@@ -190,7 +181,8 @@ TEST(VykxThroughCalculix, TetrahedraDrawnAsTheLibraryShowsThemBendAsCalculixBend
     write_text_file(
         folder.file("vykx.dxf"),
         dxf_group(0, "SECTION") + dxf_group(2, "ENTITIES") + entities + dxf_group(0, "ENDSEC") + dxf_group(0, "EOF"));
-    ASSERT_EQ(run(VYKX_PROGRAM, {"-i1fx"}, folder.path(), "vykx.out"), 0) << read_text_file(folder.file("vykx.log"));
+    ASSERT_EQ(run_in_folder(VYKX_PROGRAM, {"-i1fx"}, folder.path(), "vykx.out"), 0)
+        << read_text_file(folder.file("vykx.log"));
 
     std::string conditions;
     for (int n : clamped)
@@ -204,10 +196,11 @@ TEST(VykxThroughCalculix, TetrahedraDrawnAsTheLibraryShowsThemBendAsCalculixBend
                     "\tMAXK            10000\n\tMAXE            10000\n\tMAXNEG          10\n\tMAXGP           100\n"
                     "\tMAXNFG          30000\n\tMAXPR           10000\n\tMAXPRT          7\n  COMMON END\n"
                     "DYNAMIC END\n");
-    ASSERT_EQ(run(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
+    ASSERT_EQ(run_in_folder(VYKAEXP_PROGRAM, {"2"}, folder.path(), "vykaexp.out"), 0)
         << read_text_file(folder.file("vykaexp.out"));
     std::rename(folder.file("vyk.inp").c_str(), folder.file("drawn.inp").c_str());
-    ASSERT_EQ(run(ccx, {"-i", "drawn"}, folder.path(), "drawn.log"), 0) << read_text_file(folder.file("drawn.log"));
+    ASSERT_EQ(run_in_folder(ccx, {"-i", "drawn"}, folder.path(), "drawn.log"), 0)
+        << read_text_file(folder.file("drawn.log"));
 
     const auto expected = calculix_displacements(read_text_file(folder.file("original.dat")), "NALL");
     const auto got = calculix_displacements(read_text_file(folder.file("drawn.dat")), "KNOTENSET");
