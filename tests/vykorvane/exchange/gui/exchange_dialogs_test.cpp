@@ -121,6 +121,15 @@ protected:
         seen.titles = answers.titles();
         return seen;
     }
+    // The same for an import that fails: its box, then the error box, closed with Cancel.
+    std::vector<std::string> refused_import_box(const std::string& item, const std::string& file, int kind = -1) {
+        std::vector<std::string> box;
+        ScriptedAnswers answers({choose_file(file, kind), keep_box(box), respond(GTK_RESPONSE_CANCEL)});
+        activate(item, "Import");
+        EXPECT_EQ(answers.unexpected(), 0) << item;
+        EXPECT_EQ(answers.answered(), 3u) << item;
+        return box;
+    }
     void load_cube() {
         write_text_file(project + "/vyki1.txt", cube_structure);
         ASSERT_EQ(load_project_structure(), 0);
@@ -346,13 +355,7 @@ TEST_F(ExchangeDialogs, AnAnsysRefusalSaysWhyAndSkippedCommandsAreNamed) {
                 "defines.\\n\\nProcess aborted because of errors in the original data!\\n' \"$1\"\nexit 1\n");
     set_exchange_setup(setup);
     const std::string file = chosen("frame.ans", "/PREP7\n");
-    std::vector<std::string> box;
-    {
-        ScriptedAnswers answers({choose_file(file), keep_box(box), respond(GTK_RESPONSE_CANCEL)});
-        activate("ANSYS-files (*.ANS*)", "Import");
-        EXPECT_EQ(answers.unexpected(), 0);
-        EXPECT_EQ(answers.answered(), 3u);
-    }
+    const std::vector<std::string> box = refused_import_box("ANSYS-files (*.ANS*)", file);
     const std::string error =
         "Data error: " + file + ", line 5: element 2 names the element type 3, which no ET line defines.";
     EXPECT_TRUE(contains_text(box, "Error at converting with VYKANS: " + file)) << ::testing::PrintToString(box);
@@ -603,12 +606,7 @@ TEST_F(ExchangeDialogs, NastranImportOfElementsWithoutAMaterialIsRefusedNamingTh
         g_language = language;
         load_project_structure();
         const int elements_before = g_element_count;
-        std::vector<std::string> box;
-        {
-            ScriptedAnswers answers({choose_file(file, 0), keep_box(box), respond(GTK_RESPONSE_CANCEL)});
-            activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
-            EXPECT_EQ(answers.unexpected(), 0);
-        }
+        const std::vector<std::string> box = refused_import_box("NASTRAN-files (*.BDF, *.NAS)", file, 0);
         const std::string said =
             language == language_english ? "property 1: no material (1 elements)" : "Eigenschaft 1: kein Material";
         EXPECT_TRUE(contains_text(box, said)) << language;
@@ -660,13 +658,7 @@ TEST_F(ExchangeDialogs, ACutNastranDeckGetsABoxThatSaysWhatTheStatusBarSays) {
                                     "PSOLID  1       1\n"
                                     "MAT1    1       210000.         .3\n"
                                     "CTETRA  1       1       1       2       3       4\n");
-    std::vector<std::string> box;
-    {
-        ScriptedAnswers answers({choose_file(file, 0), keep_box(box), respond(GTK_RESPONSE_CANCEL)});
-        activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
-        EXPECT_EQ(answers.unexpected(), 0);
-        EXPECT_EQ(answers.answered(), 3u);
-    }
+    const std::vector<std::string> box = refused_import_box("NASTRAN-files (*.BDF, *.NAS)", file, 0);
     EXPECT_FALSE(contains_text(box, "Call of VYKG wrong!")) << ::testing::PrintToString(box);
     EXPECT_TRUE(contains_text(box, "cut short before ENDDATA")) << ::testing::PrintToString(box);
     const auto said = std::find_if(g_shell.status.begin(), g_shell.status.end(),
@@ -699,12 +691,7 @@ TEST_F(ExchangeDialogs, ARefusedNastranDeckIsSaidInTheWindowsLanguage) {
                 {language_german, "Element 1: Knoten 9 fehlt", "not defined"}};
     for (const auto& r : rows) {
         g_language = r.language;
-        std::vector<std::string> box;
-        {
-            ScriptedAnswers answers({choose_file(file, 0), keep_box(box), respond(GTK_RESPONSE_CANCEL)});
-            activate("NASTRAN-files (*.BDF, *.NAS)", "Import");
-            EXPECT_EQ(answers.answered(), 3u);
-        }
+        const std::vector<std::string> box = refused_import_box("NASTRAN-files (*.BDF, *.NAS)", file, 0);
         EXPECT_TRUE(contains_text(box, r.said)) << ::testing::PrintToString(box);
         EXPECT_FALSE(contains_text(box, r.other)) << ::testing::PrintToString(box);
         const auto said = std::find_if(g_shell.status.begin(), g_shell.status.end(),
